@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need, and only those missing.
+set -eu
+packages="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev libgtest-dev locales xvfb xauth x11-utils libx11-dev"
+missing=""
+for package in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        *" installed") ;;
+        *) missing="$missing $package" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
