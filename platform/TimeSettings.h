@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+#include "platform/Clock.h"
+
+#include <functional>
+#include <optional>
+
+/// The regional time settings as read from the user's locale; an empty optional could not be read.
+struct TRawTimeSettings {
+    bool TwelveHour = false;
+    bool LeadingZero = false;
+    bool MarkerFirst = false;
+    std::optional<String> Separator;
+    std::optional<String> AmMarker;
+    std::optional<String> PmMarker;
+};
+
+/// The long time format composed from the settings, fallbacks applied.
+struct TLongTimeFormat {
+    bool TwelveHour = false;
+    bool LeadingZero = false;
+    bool MarkerFirst = false;
+    String Separator = ":";
+    String AmMarker = "am";
+    String PmMarker = "pm";
+    bool operator==(const TLongTimeFormat&) const = default;
+};
+
+/// The settings held by a POSIX time pattern (T_FMT, with %T and %r expanded) and its markers.
+TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern,
+                                 std::optional<String> amMarker, std::optional<String> pmMarker);
+/// The settings of the locale that LC_ALL, LC_TIME and LANG name now.
+TRawTimeSettings ReadLocaleTimeSettings();
+/// The long time format built from the settings alone, with the fallbacks for unreadable values.
+TLongTimeFormat ComposeLongTimeFormat(const TRawTimeSettings& settings);
+/// The time of day in the long time format: hour, minutes and seconds, and the marker on a 12-hour clock.
+String FormatTimeOfDay(const TLongTimeFormat& format, TTimeOfDay time);
+
+/// The long time format in use; read from the locale on first use.
+const TLongTimeFormat& LongTimeFormat();
+/// Reads the regional settings again, after the system announced a change.
+void ReadRegionalSettings();
+/// Replaces the locale reader (tests); an empty function puts the real one back.
+void SetTimeSettingsReaderForTesting(std::function<TRawTimeSettings()> reader);
