@@ -1,1 +1,40 @@
 #pragma once
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+/// The system calls that the file services make, one entry each, so that a test can make any of them fail.
+struct TFileCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> Open;
+    std::function<int(int fd)> Close;
+    std::function<int(int fd, struct stat* status)> FStat;
+    std::function<ssize_t(int fd, const char* name, void* value, size_t size)> FGetXattr;
+    /// fcntl(fd, F_OFD_SETLK, lock): a non-blocking lock held by the open file description.
+    std::function<int(int fd, struct flock* lock)> SetLock;
+    std::function<ssize_t(int fd, void* buffer, size_t count, off_t offset)> PRead;
+    std::function<ssize_t(int fd, const void* buffer, size_t count, off_t offset)> PWrite;
+    std::function<int(int fd, int mode, off_t offset, off_t length)> FAllocate;
+    std::function<int(int fd, off_t length)> FTruncate;
+    std::function<int(int fd)> FDataSync;
+    std::function<int(const char* path)> Unlink;
+};
+
+/// The calls as the system makes them.
+TFileCalls SystemFileCalls();
+/// The calls in use by the file services: the system's, unless a test replaced some.
+TFileCalls& FileCalls();
+
+/// Keeps the calls in use as they were when it was made and puts them back when it goes.
+class TScopedFileCalls {
+public:
+    TScopedFileCalls() : FSaved(FileCalls()) {}
+    ~TScopedFileCalls() { FileCalls() = FSaved; }
+    TScopedFileCalls(const TScopedFileCalls&) = delete;
+    TScopedFileCalls& operator=(const TScopedFileCalls&) = delete;
+
+private:
+    TFileCalls FSaved;
+};

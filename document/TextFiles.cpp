@@ -1,0 +1,116 @@
+#include "document/TextFiles.h"
+
+#include "document/DocumentViews.h"
+#include "document/StatusMessages.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/Files.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+enum TByteClass : std::uint8_t { bcPlain, bcCr, bcLf, bcLead };
+
+std::array<TByteClass, 256> ByteClasses(bool (*isLeadByte)(unsigned char)) {
+    std::array<TByteClass, 256> classes{};
+    for (int byte = 0; byte < 256; ++byte)
+        classes[static_cast<std::size_t>(byte)] = isLeadByte(static_cast<unsigned char>(byte)) ? bcLead : bcPlain;
+    classes['\r'] = bcCr;
+    classes['\n'] = bcLf;
+    return classes;
+}
+
+} // namespace
+
+String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
+    const auto classes = ByteClasses(isLeadByte);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+
+    // The first pass counts the breaks that need a byte more; most files need none and are kept as they are.
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        switch (classes[in[i]]) {
+        case bcCr:
+            if (i + 1 < size && in[i + 1] == '\n')
+                ++i;
+            else
+                ++missing;
+            break;
+        case bcLf:
+            ++missing;
+            break;
+        case bcLead:
+            ++i;
+            break;
+        case bcPlain:
+            break;
+        }
+    }
+    if (missing == 0)
+        return text;
+
+    String result(size + missing, '\0');
+    char* out = result.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        switch (classes[in[i]]) {
+        case bcCr:
+            if (i + 1 < size && in[i + 1] == '\n')
+                ++i;
+            [[fallthrough]];
+        case bcLf:
+            *out++ = '\r';
+            *out++ = '\n';
+            break;
+        case bcLead:
+            *out++ = static_cast<char>(in[i]);
+            if (i + 1 < size)
+                *out++ = static_cast<char>(in[++i]);
+            break;
+        case bcPlain:
+            *out++ = static_cast<char>(in[i]);
+            break;
+        }
+    }
+    return result;
+}
+
+bool LoadFileToMemo(const String& fileName) {
+    bool loaded = false;
+    try {
+        TEditorText* editor = BoundEditor();
+        if (!editor)
+            throw Exception("No editor");
+        String text = NormaliseLineBreaks(ReadWholeFile(fileName), IsAnsiLeadByte);
+        // Equal text is left alone, so that the caret and the scroll position stay.
+        if (!editor->TextEquals(text)) {
+            // The editor holds no NUL: it takes the text up to the first one.
+            if (std::size_t nul = text.find('\0'); nul != String::npos)
+                text.resize(nul);
+            if (!editor->SetText(text))
+                throw Exception("Text too large");
+        }
+        loaded = true;
+    } catch (...) {
+        // Every failure, of whatever kind, ends as the one message below.
+    }
+    ShowStatus(loaded ? MsgFileOpened() : MsgOpenFailed());
+    return loaded;
+}
+
+bool SaveMemoToFile(const String& fileName) {
+    bool saved = false;
+    try {
+        TEditorText* editor = BoundEditor();
+        if (!editor)
+            throw Exception("No editor");
+        WriteWholeFile(fileName, editor->GetText());
+        saved = true;
+    } catch (...) {
+        // Every failure, of whatever kind, ends as the one message below.
+    }
+    ShowStatus(saved ? MsgChangesSaved() : MsgSaveFailed());
+    return saved;
+}

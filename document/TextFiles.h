@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+
+#include <string_view>
+
+/// The text with every line break made CR LF: a lone CR, a lone LF, each of CR CR LF and LF CR gives two.
+/// isLeadByte names the lead bytes of a double-byte code page, whose trail byte is never taken for CR or LF.
+String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char));
+
+/// Puts the file's whole text into the editor, line breaks made uniform, and posts the outcome; true on success.
+bool LoadFileToMemo(const String& fileName);
+/// Writes the editor's whole text to the file, byte for byte, and posts the outcome; true on success.
+bool SaveMemoToFile(const String& fileName);

@@ -1,0 +1,171 @@
+#include "document/StatusMessages.h"
+#include "document/TextFiles.h"
+#include "tests/document/FakeViews.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool NoLeadBytes(unsigned char) { return false; }
+bool ShiftJisLeadBytes(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+String HighBytes() {
+    String bytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+class TextFilesTest : public testing::Test {
+protected:
+    TFakeViews Views;
+    TTempDir Dir;
+
+    String Stamped(const String& message) const { return "[9:05:07] " + message; }
+};
+
+} // namespace
+
+TEST(NormaliseLineBreaksTest, MakesEveryLineBreakCrLf) {
+    struct TCase {
+        String In;
+        String Out;
+    } cases[] = {
+        {"", ""},
+        {"one line", "one line"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"\r", "\r\n"},
+        {"\n\r", "\r\n\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"\n\n\r\r", "\r\n\r\n\r\n\r\n"},
+        {"x\r\n\ny", "x\r\n\r\ny"},
+        {HighBytes() + "\n" + HighBytes(), HighBytes() + "\r\n" + HighBytes()},
+        {String("a\0\nb", 4), String("a\0\r\nb", 5)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseLineBreaks(c.In, NoLeadBytes), c.Out) << testing::PrintToString(c.In);
+}
+
+TEST(NormaliseLineBreaksTest, NeverTakesATrailByteForALineBreak) {
+    struct TCase {
+        String In;
+        String Out;
+    } cases[] = {
+        {"\x81\n", "\x81\n"},
+        {"\x81\r\n", "\x81\r\r\n"},
+        {"\x81\n\n", "\x81\n\r\n"},
+        {"a\xE0", "a\xE0"},
+        {"\n\x9F\r\r", "\r\n\x9F\r\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseLineBreaks(c.In, ShiftJisLeadBytes), c.Out) << testing::PrintToString(c.In);
+}
+
+TEST_F(TextFilesTest, LoadPutsTheTextInTheEditorAndSaveWritesItBack) {
+    struct TCase {
+        const char* Name;
+        String File;
+        String Editor;
+        String Saved;
+    } cases[] = {
+        {"CR LF comes back byte for byte", "a\r\nb\r\n", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"LF becomes CR LF", "a\nb\n", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"CR becomes CR LF", "a\rb", "a\r\nb", "a\r\nb"},
+        {"no break after the last line stays so", "a\r\nb", "a\r\nb", "a\r\nb"},
+        {"every high byte unchanged", HighBytes() + "\r\n", HighBytes() + "\r\n", HighBytes() + "\r\n"},
+        {"an empty file empties the editor", "", "", ""},
+        {"only the bytes before a NUL", String("ab\r\n\0\xFF\xFE", 7), "ab\r\n", "ab\r\n"},
+        {"UTF-16 shows its first byte", String("h\0o\0s\0", 6), "h", "h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Views.Editor.Text = "old text";
+        WriteBytes(Dir.File("in"), c.File);
+        EXPECT_TRUE(LoadFileToMemo(Dir.File("in")));
+        EXPECT_EQ(Views.Editor.Text, c.Editor);
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgFileOpened()));
+
+        EXPECT_TRUE(SaveMemoToFile(Dir.File("out")));
+        EXPECT_EQ(ReadBytes(Dir.File("out")), c.Saved);
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgChangesSaved()));
+        EXPECT_EQ(Views.Editor.Text, c.Editor);
+    }
+}
+
+TEST_F(TextFilesTest, LoadKeepsEditorUntouchedWhenTextIsEqual) {
+    Views.Editor.Text = "a\r\nb";
+    WriteBytes(Dir.File("hosts"), "a\nb");
+    EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+    EXPECT_EQ(Views.Editor.Sets, 0);
+    EXPECT_EQ(Views.Status.Text, Stamped(MsgFileOpened()));
+
+    // The comparison sees the whole file, NUL and all, so the cut text is set again.
+    WriteBytes(Dir.File("hosts"), String("a\nb\0c", 5));
+    EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+    EXPECT_EQ(Views.Editor.Sets, 1);
+    EXPECT_EQ(Views.Editor.Text, "a\r\nb");
+}
+
+TEST_F(TextFilesTest, FailedLoadKeepsTheEditorText) {
+    std::filesystem::create_directory(Dir.File("folder"));
+    WriteBytes(Dir.File("big"), String(100, 'x'));
+    Views.Editor.Capacity = 99;
+    for (const auto& path : {Dir.File("missing"), Dir.File("no folder/hosts"), Dir.File("folder"), Dir.File("big")}) {
+        SCOPED_TRACE(path);
+        Views.Editor.Text = "kept";
+        Views.Status.Text.clear();
+        EXPECT_FALSE(LoadFileToMemo(path));
+        EXPECT_EQ(Views.Editor.Text, "kept");
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgOpenFailed()));
+    }
+}
+
+TEST_F(TextFilesTest, NoFailureOfAnyKindEscapesALoad) {
+    WriteBytes(Dir.File("hosts"), "text");
+    Views.Editor.Text = "kept";
+    Views.Editor.OnSet = [] { throw std::bad_alloc(); };
+    EXPECT_FALSE(LoadFileToMemo(Dir.File("hosts")));
+    Views.Editor.OnSet = [] { throw 42; };
+    EXPECT_FALSE(LoadFileToMemo(Dir.File("hosts")));
+    EXPECT_EQ(Views.Editor.Text, "kept");
+    EXPECT_EQ(Views.Status.Text, Stamped(MsgOpenFailed()));
+}
+
+TEST_F(TextFilesTest, WithoutAnEditorLoadAndSaveFail) {
+    BindDocumentViews(nullptr, &Views.Status);
+    WriteBytes(Dir.File("hosts"), "text");
+    EXPECT_FALSE(LoadFileToMemo(Dir.File("hosts")));
+    EXPECT_FALSE(SaveMemoToFile(Dir.File("hosts")));
+    EXPECT_EQ(ReadBytes(Dir.File("hosts")), "text");
+    EXPECT_EQ(Views.Status.Text, Stamped(MsgSaveFailed()));
+}
+
+TEST_F(TextFilesTest, SaveOfAnEmptyEditorMakesAnEmptyFile) {
+    WriteBytes(Dir.File("hosts"), "old\r\n");
+    Views.Editor.Text = "";
+    EXPECT_TRUE(SaveMemoToFile(Dir.File("hosts")));
+    EXPECT_EQ(std::filesystem::file_size(Dir.File("hosts")), 0u);
+}
+
+TEST_F(TextFilesTest, FailedSaveLeavesFileAndEditorAsTheyWere) {
+    WriteBytes(Dir.File("hosts"), "old\r\n");
+    chmod(Dir.File("hosts").c_str(), 0444);
+    std::filesystem::create_directory(Dir.File("folder"));
+    Views.Editor.Text = "new\r\n";
+    for (const auto& path : {Dir.File("hosts"), Dir.File("folder"), Dir.File("no folder/copy")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(SaveMemoToFile(path));
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgSaveFailed()));
+    }
+    EXPECT_EQ(ReadBytes(Dir.File("hosts")), "old\r\n");
+    EXPECT_EQ(Views.Editor.Text, "new\r\n");
+    EXPECT_EQ(Views.Editor.Sets, 0);
+}
