@@ -14,6 +14,8 @@ char16_t AnsiToUnicodeChar(unsigned char byte);
 char UnicodeToAnsiChar(char32_t character);
 /// Whether the byte starts a two-byte character in the ANSI code page (never in Windows-1251).
 bool IsAnsiLeadByte(unsigned char byte);
+/// The lower-case form of an ANSI letter (Latin or Cyrillic); any other byte unchanged.
+char AnsiLowerCase(char byte);
 
 /// ANSI text as UTF-16.
 std::u16string AnsiToUtf16(std::string_view text);

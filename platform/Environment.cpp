@@ -1,1 +1,82 @@
-// in progress
+#include "platform/Environment.h"
+
+#include "platform/CodePage.h"
+
+#include <string_view>
+#include <utility>
+
+// POSIX declares it in no C++ header.
+extern char** environ;
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view left, std::string_view right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (AnsiLowerCase(left[i]) != AnsiLowerCase(right[i]))
+            return false;
+    return true;
+}
+
+TEnvironment CopyProcessEnvironment()
+{
+    std::vector<String> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        entries.push_back(Utf8ToAnsi(*entry));
+    return TEnvironment(std::move(entries));
+}
+
+// A function-local static, so that an initialiser in another file that asks for the environment
+// before this file's initialisers have run still gets a constructed copy.
+const TEnvironment& StartupEnvironment()
+{
+    static const TEnvironment copy = CopyProcessEnvironment();
+    return copy;
+}
+
+// Forces the copy during static initialisation rather than at first use, so that nothing the
+// process does to its environment later (setenv in main, in a library, in a test) gets into it.
+[[maybe_unused]] const TEnvironment& StartupEnvironmentTakenEarly = StartupEnvironment();
+
+// Set only while a TScopedEnvironment lives. Not guarded: tests replace the environment from the
+// thread that runs them.
+const TEnvironment* ReplacedEnvironment = nullptr;
+
+} // namespace
+
+TEnvironment::TEnvironment(std::vector<String> entries)
+    : FEntries(std::move(entries))
+{
+}
+
+std::optional<String> TEnvironment::Lookup(const String& name) const
+{
+    // No variable has an empty name; without this, "=C:=C:\" style entries would answer it.
+    if (name.empty())
+        return std::nullopt;
+    for (const String& entry : FEntries) {
+        if (entry.size() > name.size() && entry[name.size()] == '='
+            && EqualIgnoringCase(std::string_view(entry).substr(0, name.size()), name))
+            return entry.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+const TEnvironment& ProcessEnvironment()
+{
+    return ReplacedEnvironment != nullptr ? *ReplacedEnvironment : StartupEnvironment();
+}
+
+TScopedEnvironment::TScopedEnvironment(TEnvironment environment)
+    : FEnvironment(std::move(environment))
+    , FPrevious(ReplacedEnvironment)
+{
+    ReplacedEnvironment = &FEnvironment;
+}
+
+TScopedEnvironment::~TScopedEnvironment()
+{
+    ReplacedEnvironment = FPrevious;
+}
