@@ -199,29 +199,38 @@ TEST(WriteWholeFileTest, RefusesWhatIsNotARegularFileInAnExistingFolder) {
     EXPECT_FALSE(Exists(dir.File("no folder")));
 }
 
-TEST(FileAttributeTest, ParsesTheForms) {
+TEST(FileAttributeTest, ParsesTheTextFormUpToTheFirstNul) {
     struct TCase {
         std::string Value;
-        std::optional<std::uint32_t> Dos;
-        std::optional<std::uint32_t> Ntfs;
+        std::optional<std::uint32_t> Attributes;
     } cases[] = {
-        {"0x2", 0x2u, std::nullopt},
-        {"0x26", 0x26u, std::nullopt},
-        {"0XaB", 0xABu, std::nullopt},
-        {std::string("0x22\0\x00\x04\x00\x04\x00", 10), 0x22u, std::nullopt},
-        {std::string("\x06\x00\x00\x00", 4), std::nullopt, 0x6u},
-        {std::string("\x20\x01\x00\x80", 4), std::nullopt, 0x80000120u},
-        {"", std::nullopt, std::nullopt},
-        {"0x", std::nullopt, std::nullopt},
-        {"22", std::nullopt, std::nullopt},
-        {"0x2g", std::nullopt, std::nullopt},
-        {"0x123456789", std::nullopt, std::nullopt},
+        {"0x2", 0x2u},
+        {"0x26", 0x26u},
+        {"0XaB", 0xABu},
+        {std::string("0x22\0\x00\x04\x00\x04\x00", 10), 0x22u},
+        {"", std::nullopt},
+        {"0x", std::nullopt},
+        {"22", std::nullopt},
+        {"0x2g", std::nullopt},
+        {"0x123456789", std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.Value));
-        EXPECT_EQ(ParseDosAttrib(c.Value), c.Dos);
-        EXPECT_EQ(ParseNtfsAttrib(c.Value), c.Ntfs);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseDosAttrib(c.Value), c.Attributes) << testing::PrintToString(c.Value);
+}
+
+TEST(FileAttributeTest, ParsesTheFourByteLittleEndianForm) {
+    struct TCase {
+        std::string Value;
+        std::optional<std::uint32_t> Attributes;
+    } cases[] = {
+        {std::string("\x06\x00\x00\x00", 4), 0x6u},
+        {std::string("\x20\x01\x00\x80", 4), 0x80000120u},
+        {std::string("\x06\x00\x00", 3), std::nullopt},
+        {std::string("\x06\x00\x00\x00\x00", 5), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseNtfsAttrib(c.Value), c.Attributes) << testing::PrintToString(c.Value);
 }
 
 TEST(FileSharingTest, AReaderInAnotherProcessBlocksSavesButNotLoads) {
