@@ -27,3 +27,10 @@ std::string AnsiToUtf8(std::string_view text);
 String Utf8ToAnsi(std::string_view text);
 /// One of the program's own texts, written as a UTF-8 literal, in the ANSI code page.
 String AnsiText(std::u8string_view text);
+
+/// Whether every byte is ASCII, where ANSI, UTF-8 and Latin-1 agree.
+bool IsAscii(std::string_view text);
+/// The length in bytes of the ANSI text's UTF-8 form.
+std::size_t Utf8LengthOfAnsi(std::string_view text);
+/// Whether utf8 is the UTF-8 form of the ANSI text, byte for byte, found without converting either whole.
+bool AnsiEqualsUtf8(std::string_view ansi, std::string_view utf8);

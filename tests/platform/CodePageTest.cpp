@@ -270,3 +270,27 @@ INSTANTIATE_TEST_SUITE_P(CodePageConversion, Utf8ToAnsiCases, testing::Values(
     [](const testing::TestParamInfo<TUtf8Case>& info) { return std::string(info.param.Description); });
 
 } // namespace
+
+TEST(AnsiUtf8ComparisonTest, AgreesWithConvertingTheWholeText)
+{
+    const std::string cases[] = {
+        "", "a", "127.0.0.1 localhost\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2, hosts", "\x88\x98\xFF",
+        std::string(37, 'x') + "\xC0" + std::string(13, 'y'),
+    };
+    for (const auto& ansi : cases) {
+        SCOPED_TRACE(testing::PrintToString(ansi));
+        const std::string utf8 = AnsiToUtf8(ansi);
+        EXPECT_EQ(Utf8LengthOfAnsi(ansi), utf8.size());
+        EXPECT_TRUE(AnsiEqualsUtf8(ansi, utf8));
+        EXPECT_EQ(IsAscii(ansi), utf8.size() == ansi.size());
+        if (!utf8.empty()) {
+            std::string changed = utf8;
+            changed.back() = changed.back() == 'z' ? 'y' : 'z';
+            EXPECT_FALSE(AnsiEqualsUtf8(ansi, changed));
+            EXPECT_FALSE(AnsiEqualsUtf8(ansi, utf8.substr(0, utf8.size() - 1)));
+            std::string front = utf8;
+            front[0] = front[0] == 'q' ? 'r' : 'q';
+            EXPECT_FALSE(AnsiEqualsUtf8(ansi, front));
+        }
+    }
+}
