@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <time.h>
+
 /// A local time of day to the whole second.
 struct TTimeOfDay {
     int Hour = 0;   ///< 0 to 23
@@ -12,6 +14,9 @@ struct TTimeOfDay {
 
 /// The current local time of day; the fraction of the second is dropped, never rounded.
 TTimeOfDay LocalTimeOfDay();
+
+/// The local time of day at a moment of the system clock; the nanoseconds are dropped.
+TTimeOfDay TimeOfDayFromTimespec(const timespec& moment);
 
 /// Replaces the clock (tests); an empty function puts the system clock back.
 void SetClockForTesting(std::function<TTimeOfDay()> clock);

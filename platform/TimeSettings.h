@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 /// The regional time settings as read from the user's locale; an empty optional could not be read.
 struct TRawTimeSettings {
@@ -14,6 +15,7 @@ struct TRawTimeSettings {
     std::optional<String> Separator;
     std::optional<String> AmMarker;
     std::optional<String> PmMarker;
+    bool operator==(const TRawTimeSettings&) const = default;
 };
 
 /// The long time format composed from the settings, fallbacks applied.
@@ -30,6 +32,8 @@ struct TLongTimeFormat {
 /// The settings held by a POSIX time pattern (T_FMT, with %T and %r expanded) and its markers.
 TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern,
                                  std::optional<String> amMarker, std::optional<String> pmMarker);
+/// Text in a locale's codeset as ANSI; each character the code page lacks and each invalid byte becomes '?'.
+String LocaleTextToAnsi(std::string_view text, const char* codeset);
 /// The settings of the locale that LC_ALL, LC_TIME and LANG name now.
 TRawTimeSettings ReadLocaleTimeSettings();
 /// The long time format built from the settings alone, with the fallbacks for unreadable values.

@@ -1,1 +1,536 @@
-// in progress
+#include "platform/Clock.h"
+#include "platform/TimeSettings.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <locale.h>
+#include <time.h>
+#include <unistd.h>
+
+// glibc's newlocale builds a search list from LOCPATH and never frees it. Only these tests set
+// LOCPATH, so the leak checker of the sanitizer build is told to let that list go.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+
+void PrintTo(const TTimeOfDay& time, std::ostream* out) {
+    *out << time.Hour << ':' << time.Minute << ':' << time.Second;
+}
+
+namespace {
+
+void PrintOptional(const std::optional<String>& text, std::ostream* out) {
+    if (text)
+        *out << testing::PrintToString(*text);
+    else
+        *out << "unreadable";
+}
+
+} // namespace
+
+void PrintTo(const TRawTimeSettings& settings, std::ostream* out) {
+    *out << (settings.TwelveHour ? "12-hour" : "24-hour") << (settings.LeadingZero ? ", leading zero" : "")
+         << (settings.MarkerFirst ? ", marker first" : "") << ", separator ";
+    PrintOptional(settings.Separator, out);
+    *out << ", markers ";
+    PrintOptional(settings.AmMarker, out);
+    *out << '/';
+    PrintOptional(settings.PmMarker, out);
+}
+
+void PrintTo(const TLongTimeFormat& format, std::ostream* out) {
+    *out << (format.TwelveHour ? "12-hour" : "24-hour") << (format.LeadingZero ? ", leading zero" : "")
+         << (format.MarkerFirst ? ", marker first" : "") << ", separator "
+         << testing::PrintToString(format.Separator) << ", markers " << testing::PrintToString(format.AmMarker)
+         << '/' << testing::PrintToString(format.PmMarker);
+}
+
+namespace {
+
+// Sets an environment variable for a test and puts the old value back afterwards.
+class TVariableRestorer {
+public:
+    explicit TVariableRestorer(const char* name) : FName(name) {
+        if (const char* value = getenv(name))
+            FSaved = value;
+    }
+    ~TVariableRestorer() { Set(FSaved ? FSaved->c_str() : nullptr); }
+    TVariableRestorer(const TVariableRestorer&) = delete;
+    TVariableRestorer& operator=(const TVariableRestorer&) = delete;
+
+    /// Gives the variable a value; nullptr removes it.
+    void Set(const char* value) const {
+        if (value)
+            setenv(FName.c_str(), value, 1);
+        else
+            unsetenv(FName.c_str());
+    }
+
+private:
+    std::string FName;
+    std::optional<std::string> FSaved;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Formatting
+
+struct TFormatCase {
+    TRawTimeSettings Settings;
+    TTimeOfDay Time;
+    const char* Expected;
+};
+
+void ExpectFormats(const std::vector<TFormatCase>& cases) {
+    for (const TFormatCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Settings) + " at " + testing::PrintToString(c.Time));
+        EXPECT_EQ(FormatTimeOfDay(ComposeLongTimeFormat(c.Settings), c.Time), c.Expected);
+    }
+}
+
+const TRawTimeSettings TwentyFour{.Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+const TRawTimeSettings TwentyFourZero{.LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+const TRawTimeSettings Twelve{.TwelveHour = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+const TRawTimeSettings TwelveZero{
+    .TwelveHour = true, .LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+const TRawTimeSettings TwelveMarkerFirst{
+    .TwelveHour = true, .MarkerFirst = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+
+TRawTimeSettings WithSeparator(TRawTimeSettings settings, std::optional<String> separator) {
+    settings.Separator = std::move(separator);
+    return settings;
+}
+
+TRawTimeSettings WithMarkers(TRawTimeSettings settings, std::optional<String> am, std::optional<String> pm) {
+    settings.AmMarker = std::move(am);
+    settings.PmMarker = std::move(pm);
+    return settings;
+}
+
+TEST(FormatTimeOfDay, TwentyFourHourClockPadsTheHourOnlyWithLeadingZeroAndShowsNoMarker) {
+    ExpectFormats({
+        {TwentyFour, {9, 5, 7}, "9:05:07"},
+        {TwentyFour, {21, 5, 7}, "21:05:07"},
+        {TwentyFour, {0, 0, 0}, "0:00:00"},
+        {TwentyFourZero, {9, 5, 7}, "09:05:07"},
+        {TwentyFourZero, {0, 5, 7}, "00:05:07"},
+        {TwentyFourZero, {23, 59, 59}, "23:59:59"},
+    });
+}
+
+TEST(FormatTimeOfDay, TwelveHourClockShowsTheDialHourAndTheMarkerOfTheHalfDay) {
+    ExpectFormats({
+        {Twelve, {9, 5, 7}, "9:05:07 AM"},
+        {Twelve, {21, 5, 7}, "9:05:07 PM"},
+        {Twelve, {0, 5, 7}, "12:05:07 AM"},
+        {Twelve, {12, 5, 7}, "12:05:07 PM"},
+        {Twelve, {11, 59, 59}, "11:59:59 AM"},
+        {Twelve, {23, 59, 59}, "11:59:59 PM"},
+        {TwelveZero, {9, 5, 7}, "09:05:07 AM"},
+        {TwelveZero, {13, 0, 0}, "01:00:00 PM"},
+        {TwelveZero, {0, 5, 7}, "12:05:07 AM"},
+        {TwelveMarkerFirst, {9, 5, 7}, "AM 9:05:07"},
+        {TwelveMarkerFirst, {12, 0, 0}, "PM 12:00:00"},
+    });
+}
+
+TEST(FormatTimeOfDay, SeparatorFallsBackToColonOnlyWhenLongerThanOneByteOrUnreadable) {
+    ExpectFormats({
+        {WithSeparator(TwentyFour, "."), {9, 5, 7}, "9.05.07"},
+        {WithSeparator(TwentyFour, "\xF7"), {9, 5, 7}, "9\xF7" "05\xF7" "07"},
+        {WithSeparator(TwentyFour, ""), {9, 5, 7}, "90507"},
+        {WithSeparator(TwentyFourZero, ""), {9, 5, 7}, "090507"},
+        {WithSeparator(TwentyFour, "::"), {9, 5, 7}, "9:05:07"},
+        {WithSeparator(TwentyFour, " h "), {9, 5, 7}, "9:05:07"},
+        {WithSeparator(TwentyFour, std::nullopt), {9, 5, 7}, "9:05:07"},
+    });
+}
+
+TEST(FormatTimeOfDay, MarkersFallBackToLowerCaseOnlyWhenUnreadable) {
+    ExpectFormats({
+        {WithMarkers(Twelve, "", ""), {9, 5, 7}, "9:05:07 "},
+        {WithMarkers(TwelveMarkerFirst, "", ""), {21, 5, 7}, " 9:05:07"},
+        {WithMarkers(Twelve, std::nullopt, std::nullopt), {9, 5, 7}, "9:05:07 am"},
+        {WithMarkers(Twelve, std::nullopt, std::nullopt), {21, 5, 7}, "9:05:07 pm"},
+        {WithMarkers(TwelveMarkerFirst, "\xE4\xEF", std::nullopt), {9, 5, 7}, "\xE4\xEF 9:05:07"},
+        {WithMarkers(TwelveMarkerFirst, "\xE4\xEF", std::nullopt), {21, 5, 7}, "pm 9:05:07"},
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+TEST(Clock, MomentKeepsItsWholeSecondInTheLocalZone) {
+    TVariableRestorer zone("TZ");
+    const time_t nineFiveSeven = 9 * 3600 + 5 * 60 + 7;
+    const struct {
+        const char* Zone;
+        timespec Moment;
+        TTimeOfDay Expected;
+    } cases[] = {
+        {"UTC0", {nineFiveSeven, 0}, {9, 5, 7}},
+        {"UTC0", {nineFiveSeven, 999'999'999}, {9, 5, 7}},
+        {"UTC0", {nineFiveSeven, 500'000'000}, {9, 5, 7}},
+        {"UTC0", {86'399, 999'999'999}, {23, 59, 59}},
+        {"EAST-3", {nineFiveSeven, 999'999'999}, {12, 5, 7}},
+        {"WEST10", {nineFiveSeven, 0}, {23, 5, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + std::to_string(c.Moment.tv_sec) + "." +
+                     std::to_string(c.Moment.tv_nsec));
+        zone.Set(c.Zone);
+        EXPECT_EQ(TimeOfDayFromTimespec(c.Moment), c.Expected);
+    }
+}
+
+TTimeOfDay LocalTimeNow() {
+    tzset();
+    const time_t now = time(nullptr);
+    tm parts{};
+    localtime_r(&now, &parts);
+    return {parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+TEST(Clock, ReplacementClockAnswersUntilRemoved) {
+    SetClockForTesting([] { return TTimeOfDay{1, 2, 3}; });
+    EXPECT_EQ(LocalTimeOfDay(), (TTimeOfDay{1, 2, 3}));
+
+    SetClockForTesting({});
+    const TTimeOfDay before = LocalTimeNow();
+    const TTimeOfDay now = LocalTimeOfDay();
+    const TTimeOfDay after = LocalTimeNow();
+    // A second may tick between the readings; the clock must agree with one side of it.
+    EXPECT_TRUE(now == before || now == after) << testing::PrintToString(now) << " is outside "
+                                               << testing::PrintToString(before) << " .. "
+                                               << testing::PrintToString(after);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning time patterns
+
+struct TScanCase {
+    const char* Pattern;
+    const char* TwelveHourPattern;
+    bool TwelveHour;
+    bool LeadingZero;
+    bool MarkerFirst;
+    std::optional<String> Separator;
+};
+
+void ExpectScans(const std::vector<TScanCase>& cases) {
+    for (const TScanCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.Pattern + "\" with %r as \"" + c.TwelveHourPattern + "\"");
+        const TRawTimeSettings expected{.TwelveHour = c.TwelveHour,
+                                        .LeadingZero = c.LeadingZero,
+                                        .MarkerFirst = c.MarkerFirst,
+                                        .Separator = c.Separator,
+                                        .AmMarker = "AM",
+                                        .PmMarker = "PM"};
+        EXPECT_EQ(ScanTimePattern(c.Pattern, c.TwelveHourPattern, "AM", "PM"), expected);
+    }
+}
+
+TEST(ScanTimePattern, HourConversionDecidesTheClockAndTheLeadingZero) {
+    ExpectScans({
+        {"%H:%M:%S", "", false, true, false, ":"},
+        {"%I:%M:%S %p", "", true, true, false, ":"},
+        {"%k:%M:%S", "", false, false, false, ":"},
+        {"%l.%M.%S", "", true, false, false, "."},
+        {"%-H:%M:%S", "", false, false, false, ":"},
+        {"%_I:%M:%S", "", true, false, false, ":"},
+        {"%0k:%M:%S", "", false, true, false, ":"},
+        {"%0l:%M", "", true, true, false, ":"},
+        {"%10k:%M", "", false, false, false, ":"},
+        {"%OH:%OM:%OS", "", false, true, false, ":"},
+        {"%EI:%M %p", "", true, true, false, ":"},
+        {"%M:%S", "", false, false, false, std::nullopt},
+        {"", "", false, false, false, std::nullopt},
+    });
+}
+
+TEST(ScanTimePattern, SeparatorIsTheLiteralTextBetweenHourAndMinutes) {
+    ExpectScans({
+        {"%Hh%Mm%S", "", false, true, false, "h"},
+        {"%H h %M", "", false, true, false, " h "},
+        {"%H%M%S", "", false, true, false, ""},
+        {"%H%%%M", "", false, true, false, "%"},
+        {"%H:%S:%M", "", false, true, false, std::nullopt},
+        {"%H:%S", "", false, true, false, std::nullopt},
+        {"%M:%H", "", false, true, false, std::nullopt},
+    });
+}
+
+TEST(ScanTimePattern, MarkerStandsFirstOnlyWhenItPrecedesTheHour) {
+    ExpectScans({
+        {"%p %I:%M:%S", "", true, true, true, ":"},
+        {"%P %l:%M", "", true, false, true, ":"},
+        {"%I:%M:%S %p", "", true, true, false, ":"},
+        {"%p", "", false, false, false, std::nullopt},
+    });
+}
+
+TEST(ScanTimePattern, ShorthandsAreExpandedBeforeScanning) {
+    ExpectScans({
+        {"%T", "", false, true, false, ":"},
+        {"%R", "", false, true, false, ":"},
+        {"%r", "%I:%M:%S %p", true, true, false, ":"},
+        {"%r", "%p %l.%M.%S", true, false, true, "."},
+        {"%r", "", false, false, false, std::nullopt},
+        {"%r", "%r", false, false, false, std::nullopt},
+    });
+}
+
+TEST(ScanTimePattern, MarkersPassThroughUnchanged) {
+    const TRawTimeSettings settings = ScanTimePattern("%H:%M", "", "", std::nullopt);
+    EXPECT_EQ(settings.AmMarker, String(""));
+    EXPECT_EQ(settings.PmMarker, std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locale text
+
+TEST(LocaleTextToAnsi, ConvertsFromTheCodesetAndMarksWhatCannotBeShown) {
+    const struct {
+        const char* Text;
+        const char* Codeset;
+        const char* Expected;
+    } cases[] = {
+        {"a.m.", "UTF-8", "a.m."},
+        {"\xD1\x87", "UTF-8", "\xF7"},                 // Cyrillic che
+        {"\xE2\x82\xAC\xD0\x81", "UTF-8", "\x88\xA8"}, // euro sign, Cyrillic capital io
+        {"\xE2\x9C\x93x", "UTF-8", "?x"},              // check mark, absent from the code page
+        {"a\xFF" "b", "UTF-8", "a?b"},
+        {"a\xD1", "UTF-8", "a?"},
+        {"\xC4\xD0", "KOI8-R", "\xE4\xEF"},
+        {"ab\xC3\xA9", "NO-SUCH-CODESET", "ab??"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Text)) + " in " + c.Codeset);
+        EXPECT_EQ(LocaleTextToAnsi(c.Text, c.Codeset), c.Expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real locales
+
+// A 12-hour locale in KOI8-R with Cyrillic markers and a Cyrillic separator, for a codeset
+// other than UTF-8 and text that only survives a real conversion.
+const char CyrillicKoiLocaleSource[] = R"(comment_char %
+escape_char /
+
+LC_CTYPE
+copy "i18n"
+END LC_CTYPE
+
+LC_TIME
+abday "Sun";"Mon";"Tue";"Wed";"Thu";"Fri";"Sat"
+day "Sunday";"Monday";"Tuesday";"Wednesday";"Thursday";"Friday";"Saturday"
+abmon "Jan";"Feb";"Mar";"Apr";"May";"Jun";"Jul";"Aug";"Sep";"Oct";"Nov";"Dec"
+mon "January";"February";"March";"April";"May";"June";"July";"August";"September";"October";"November";"December"
+d_t_fmt "%a %d %b %Y %r"
+d_fmt "%d.%m.%Y"
+t_fmt "%p %l<U0447>%M<U0447>%S"
+t_fmt_ampm "%I:%M:%S %p"
+am_pm "<U0434><U043F>";"<U043F><U043F>"
+END LC_TIME
+)";
+
+bool LocaleLoads(const char* name) {
+    locale_t locale = newlocale(LC_TIME_MASK, name, nullptr);
+    if (!locale)
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+std::string FindProgram(const std::string& name) {
+    const char* path = getenv("PATH");
+    std::string folders = std::string(path ? path : "") + ":/usr/bin:/usr/sbin:/bin:/sbin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+const TRawTimeSettings CSettings{.LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+const TRawTimeSettings EnUsSettings{
+    .TwelveHour = true, .LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
+const TRawTimeSettings RuRuSettings{.LeadingZero = true, .Separator = ":", .AmMarker = "", .PmMarker = ""};
+
+// Builds the locales the tests read into a folder of their own and points LOCPATH at it. glibc
+// ignores its installed locale archive while LOCPATH is set, so all of them are built here,
+// whether or not the machine has some installed already.
+class TLocaleSettingsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string localedef = FindProgram("localedef");
+        if (localedef.empty()) {
+            SetupProblem = "localedef not found; it comes with the Debian package 'locales'";
+            return;
+        }
+        LocaleFolder = std::make_unique<TTempDir>();
+        const std::string cyrillicSource = LocaleFolder->File("xx_XX");
+        WriteBytes(cyrillicSource, CyrillicKoiLocaleSource);
+        LocPath = std::make_unique<TVariableRestorer>("LOCPATH");
+        LocPath->Set(LocaleFolder->Path().c_str());
+
+        const struct {
+            std::string Source;
+            const char* Charmap;
+            const char* Name;
+        } builds[] = {
+            {"en_US", "UTF-8", "en_US.UTF-8"},
+            {"ru_RU", "UTF-8", "ru_RU.UTF-8"},
+            {cyrillicSource, "KOI8-R", "xx_XX.KOI8-R"},
+        };
+        const std::string log = LocaleFolder->File("localedef.log");
+        for (const auto& build : builds) {
+            // localedef warns and exits with 1 over gaps it fills itself; whether newlocale
+            // accepts the result is what counts.
+            const std::string command = "'" + localedef + "' -c -i '" + build.Source + "' -f " + build.Charmap +
+                                        " '" + LocaleFolder->File(build.Name) + "' >'" + log + "' 2>&1";
+            const int status = std::system(command.c_str());
+            if (!LocaleLoads(build.Name))
+                SetupProblem += "localedef could not build " + std::string(build.Name) + " (status " +
+                                std::to_string(status) + "):\n" + ReadBytes(log) + "\n";
+        }
+    }
+
+    static void TearDownTestSuite() {
+        LocPath.reset();
+        LocaleFolder.reset();
+    }
+
+    void SetUp() override { ASSERT_TRUE(SetupProblem.empty()) << SetupProblem; }
+
+    static inline std::string SetupProblem;
+    static inline std::unique_ptr<TTempDir> LocaleFolder;
+    static inline std::unique_ptr<TVariableRestorer> LocPath;
+
+    TVariableRestorer FLcAll{"LC_ALL"};
+    TVariableRestorer FLcTime{"LC_TIME"};
+    TVariableRestorer FLang{"LANG"};
+};
+
+TEST_F(TLocaleSettingsTest, SettingsComeFromTheLocaleInLcAllOrFromCWhenItIsMissing) {
+    const struct {
+        const char* Locale;
+        TRawTimeSettings Expected;
+        TTimeOfDay Time;
+        const char* Formatted;
+    } cases[] = {
+        {"C", CSettings, {9, 5, 7}, "09:05:07"},
+        {"en_US.UTF-8", EnUsSettings, {9, 5, 7}, "09:05:07 AM"},
+        {"ru_RU.UTF-8", RuRuSettings, {9, 5, 7}, "09:05:07"},
+        {"xx_XX.KOI8-R",
+         {.TwelveHour = true, .MarkerFirst = true, .Separator = "\xF7", .AmMarker = "\xE4\xEF", .PmMarker = "\xEF\xEF"},
+         {21, 5, 7},
+         "\xEF\xEF 9\xF7" "05\xF7" "07"},
+        {"no_SUCH.UTF-8", CSettings, {9, 5, 7}, "09:05:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        FLcAll.Set(c.Locale);
+        const TRawTimeSettings settings = ReadLocaleTimeSettings();
+        EXPECT_EQ(settings, c.Expected);
+        EXPECT_EQ(FormatTimeOfDay(ComposeLongTimeFormat(settings), c.Time), c.Formatted);
+    }
+}
+
+TEST_F(TLocaleSettingsTest, EachReadFollowsLcAllThenLcTimeThenLang) {
+    const char* const en = "en_US.UTF-8";
+    const char* const ru = "ru_RU.UTF-8";
+    const struct {
+        const char* LcAll;
+        const char* LcTime;
+        const char* Lang;
+        const TRawTimeSettings& Expected;
+    } cases[] = {
+        {nullptr, nullptr, en, EnUsSettings},
+        {nullptr, ru, en, RuRuSettings},
+        {nullptr, en, ru, EnUsSettings},
+        {ru, en, en, RuRuSettings},
+        {nullptr, nullptr, nullptr, CSettings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LC_ALL=") + (c.LcAll ? c.LcAll : "") + " LC_TIME=" + (c.LcTime ? c.LcTime : "") +
+                     " LANG=" + (c.Lang ? c.Lang : ""));
+        FLcAll.Set(c.LcAll);
+        FLcTime.Set(c.LcTime);
+        FLang.Set(c.Lang);
+        EXPECT_EQ(ReadLocaleTimeSettings(), c.Expected);
+    }
+}
+
+TEST_F(TLocaleSettingsTest, RegionalSettingsFollowTheLocaleOnceTheTestReaderIsRemoved) {
+    FLcAll.Set("en_US.UTF-8");
+    SetTimeSettingsReaderForTesting([] { return CSettings; });
+    ReadRegionalSettings();
+    ASSERT_EQ(FormatTimeOfDay(LongTimeFormat(), {9, 5, 7}), "09:05:07");
+
+    SetTimeSettingsReaderForTesting({});
+    ReadRegionalSettings();
+    EXPECT_EQ(FormatTimeOfDay(LongTimeFormat(), {9, 5, 7}), "09:05:07 AM");
+
+    FLcAll.Set("ru_RU.UTF-8");
+    ReadRegionalSettings();
+    EXPECT_EQ(FormatTimeOfDay(LongTimeFormat(), {9, 5, 7}), "09:05:07");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Regional settings in use
+
+class TInjectedSettingsTest : public testing::Test {
+protected:
+    void TearDown() override { SetTimeSettingsReaderForTesting({}); }
+};
+
+TEST_F(TInjectedSettingsTest, FallbacksApplyToWhatTheReaderReturns) {
+    const struct {
+        TRawTimeSettings Read;
+        TLongTimeFormat Expected;
+    } cases[] = {
+        {{}, {.Separator = ":", .AmMarker = "am", .PmMarker = "pm"}},
+        {{.TwelveHour = true, .LeadingZero = true, .MarkerFirst = true, .Separator = "::", .AmMarker = "",
+          .PmMarker = std::nullopt},
+         {.TwelveHour = true, .LeadingZero = true, .MarkerFirst = true, .Separator = ":", .AmMarker = "",
+          .PmMarker = "pm"}},
+        {{.TwelveHour = true, .Separator = "", .AmMarker = std::nullopt, .PmMarker = ""},
+         {.TwelveHour = true, .Separator = "", .AmMarker = "am", .PmMarker = ""}},
+        {{.Separator = ".", .AmMarker = "AM", .PmMarker = "PM"},
+         {.Separator = ".", .AmMarker = "AM", .PmMarker = "PM"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Read));
+        SetTimeSettingsReaderForTesting([&] { return c.Read; });
+        ReadRegionalSettings();
+        EXPECT_EQ(LongTimeFormat(), c.Expected);
+    }
+}
+
+TEST_F(TInjectedSettingsTest, FormatChangesOnlyWhenTheSettingsAreReadAgain) {
+    TRawTimeSettings current = TwentyFourZero;
+    SetTimeSettingsReaderForTesting([&] { return current; });
+    ReadRegionalSettings();
+    ASSERT_EQ(FormatTimeOfDay(LongTimeFormat(), {21, 5, 7}), "21:05:07");
+
+    current = TwelveMarkerFirst;
+    EXPECT_EQ(FormatTimeOfDay(LongTimeFormat(), {21, 5, 7}), "21:05:07");
+    ReadRegionalSettings();
+    EXPECT_EQ(FormatTimeOfDay(LongTimeFormat(), {21, 5, 7}), "PM 9:05:07");
+}
+
+} // namespace
