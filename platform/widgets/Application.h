@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+#include "platform/Exception.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <vector>
+
+class QWidget;
+
+/// The show states that a launch can ask for, as numbered by the system the program was made for.
+enum TShowCommand : int {
+    swShowNormal = 1,
+    swShowMaximized = 3,
+    swShowMinNoActive = 7,
+};
+
+/// Shows a window as the launch's show state asks: maximised for 3, minimised without activation for 7, else normal.
+void ShowWithCommand(QWidget& window, int showCommand);
+
+/// The application object: title, main form, message loop and the standard error box.
+class TApplication {
+public:
+    /// Brings up Qt with no command-line arguments (the program reads none); also sets the global Application.
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    /// Prepares the run; nothing in this program hooks into it.
+    void Initialize() {}
+    /// The taskbar text of the program and the caption of the error box.
+    const String& Title() const { return FTitle; }
+    void SetTitle(const String& title);
+
+    /// Creates a form of class T; reference points at it while its constructor runs and is null when that throws.
+    template <class T>
+    void CreateForm(T*& reference);
+    /// Shows the main form in the launch's show state and runs the message loop until the main form closes.
+    void Run();
+    /// The show state of the launch; this platform's launches bring none, so the window opens normal.
+    int ShowCommand = swShowNormal;
+
+    /// The first form created; closing it ends the run.
+    QWidget* MainForm() const { return FMainForm; }
+    /// Shows the error in the standard error box: the title as caption, a stop icon, one OK button.
+    void ShowException(const Exception& error);
+    /// Shows whatever was thrown last, as the message loop does: an EAbort silently, bad_alloc as exhausted memory.
+    void HandleException(std::exception_ptr error);
+    /// The text of the error box for a message: a full stop is added after a last byte above ".".
+    static String ErrorBoxText(const String& message);
+    /// The error that an exception stands for at the top level, where every error is shown (EAbort too).
+    static Exception AsException(std::exception_ptr error);
+
+private:
+    void AddForm(QWidget* form);
+
+    String FTitle;
+    std::unique_ptr<QApplication> FQt;
+    std::vector<QWidget*> FForms;
+    QWidget* FMainForm = nullptr;
+};
+
+/// The one application object.
+extern TApplication* Application;
+
+/// Runs an event handler of a component: an error that escapes it is shown in the error box and the loop goes on.
+void CallEventHandler(const std::function<void()>& handler);
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+    // The reference is set before the constructor runs, so that what the constructor calls reaches the form.
+    void* storage = ::operator new(sizeof(T));
+    reference = static_cast<T*>(storage);
+    try {
+        reference = ::new (storage) T(nullptr);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+    AddForm(reference);
+}
