@@ -5,8 +5,11 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 #include <array>
+#include <cstring>
+#include <utility>
 #include <cstdint>
 
 namespace {
@@ -22,9 +25,10 @@ std::array<TByteClass, 256> ByteClasses(bool (*isLeadByte)(unsigned char)) {
     return classes;
 }
 
-} // namespace
+bool NoLeadBytes(unsigned char) { return false; }
 
-String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
+/// Byte by byte, for text with lone CRs or in a code page with lead bytes.
+String NormaliseByteByByte(String text, bool (*isLeadByte)(unsigned char)) {
     const auto classes = ByteClasses(isLeadByte);
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -52,7 +56,9 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
     if (missing == 0)
         return text;
 
-    String result(size + missing, '\0');
+    String result;
+    ReserveRoom(result, size + missing);
+    result.resize(size + missing);
     char* out = result.data();
     for (std::size_t i = 0; i < size; ++i) {
         switch (classes[in[i]]) {
@@ -75,6 +81,48 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
         }
     }
     return result;
+}
+
+/// The usual case, a code page without lead bytes: the breaks are found with memchr.
+String NormaliseSingleByte(String text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::size_t lineFeeds = 0, carriageReturns = 0, pairs = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        ++lineFeeds;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
+        ++carriageReturns;
+        if (p + 1 < end && p[1] == '\n')
+            ++pairs;
+    }
+    if (lineFeeds == pairs && carriageReturns == pairs)
+        return text;
+    if (carriageReturns != 0)
+        return NormaliseByteByByte(std::move(text), NoLeadBytes);
+
+    // LF alone, as published blocklists have it: each line is copied whole and CR LF put after it.
+    String result;
+    ReserveRoom(result, text.size() + lineFeeds);
+    result.resize(text.size() + lineFeeds);
+    char* out = result.data();
+    const char* line = begin;
+    for (const char* feed; (feed = static_cast<const char*>(std::memchr(line, '\n', end - line))); line = feed + 1) {
+        std::memcpy(out, line, static_cast<std::size_t>(feed - line));
+        out += feed - line;
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    std::memcpy(out, line, static_cast<std::size_t>(end - line));
+    return result;
+}
+
+} // namespace
+
+String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
+    for (int byte = 0; byte < 256; ++byte)
+        if (isLeadByte(static_cast<unsigned char>(byte)))
+            return NormaliseByteByByte(std::move(text), isLeadByte);
+    return NormaliseSingleByte(std::move(text));
 }
 
 bool LoadFileToMemo(const String& fileName) {

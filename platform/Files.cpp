@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +60,7 @@ bool LockWholeFile(int fd, short type) {
 bool ReadToEnd(int fd, String& content, std::size_t expected) {
     std::size_t size = 0;
     // One byte more than expected, so that seeing the end needs no second buffer of the whole size.
+    ReserveRoom(content, expected + 1);
     content.resize(expected + 1);
     for (;;) {
         if (size == content.size())

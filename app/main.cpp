@@ -1,0 +1,3 @@
+#include "app/Run.h"
+
+int main() { return RunProgram(); }

@@ -1,0 +1,123 @@
+// Times loading hosts blocklists into the editor against a QPlainTextEdit baseline in the same run.
+#include "document/TextFiles.h"
+#include "platform/Environment.h"
+#include "ui/Main.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+/// Writes a blocklist as such lists are published: one blocked name a line, LF line ends. Returns its size.
+std::uintmax_t WriteBlocklist(const std::string& path, int lines) {
+    std::ofstream out(path, std::ios::binary);
+    out << "# Blocklist generated for the benchmark\n127.0.0.1 localhost\n";
+    char line[96];
+    for (int i = 0; i < lines - 2; ++i) {
+        int length = std::snprintf(line, sizeof line, "0.0.0.0 ads-%07d.tracker-network.example\n", i);
+        out.write(line, length);
+    }
+    out.close();
+    return std::filesystem::file_size(path);
+}
+
+std::unique_ptr<QApplication> StartQt(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+/// Creates the main window over a drive without a hosts file, so that the editor starts empty.
+void CreateWindow(const std::string& folder) {
+    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + folder + "/no drive"})};
+    MainForm = new TMainForm(nullptr);
+}
+
+double TimePlomrik(const std::string& path) {
+    auto start = TClock::now();
+    if (!LoadFileToMemo(path))
+        std::fprintf(stderr, "load failed: %s\n", path.c_str());
+    return MillisecondsSince(start);
+}
+
+double TimeBaseline(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QPlainTextEdit edit;
+    auto start = TClock::now();
+    edit.setPlainText(text);
+    return MillisecondsSince(start);
+}
+
+/// The peak resident size in MB of a process that starts, creates the window and loads the file.
+double PeakMegabytes(const char* self, const std::string& folder, const std::string& path) {
+    pid_t child = fork();
+    if (child == 0) {
+        execl(self, self, "--load-only", folder.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--load-only") {
+        auto qt = StartQt(argc, argv);
+        CreateWindow(argv[2]);
+        bool loaded = LoadFileToMemo(argv[3]);
+        delete MainForm;
+        return loaded ? 0 : 1;
+    }
+    const std::string folder = std::filesystem::temp_directory_path() / ("plomrik-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct TSize {
+        int Lines;
+        std::string Path;
+        std::uintmax_t Bytes;
+        double PeakMb;
+    };
+    std::vector<TSize> sizes;
+    // The children are measured while this process is still small: a child counts what it had before exec.
+    for (int lines : {100000, 1000000}) {
+        const std::string path = folder + "/hosts-" + std::to_string(lines);
+        const std::uintmax_t bytes = WriteBlocklist(path, lines);
+        sizes.push_back({lines, path, bytes, PeakMegabytes(argv[0], folder, path)});
+    }
+    auto qt = StartQt(argc, argv);
+    CreateWindow(folder);
+    for (const TSize& size : sizes) {
+        MainForm->HostsMemo->SetText("");
+        const double plomrik = TimePlomrik(size.Path);
+        const double baseline = TimeBaseline(size.Path);
+        std::printf("load %d lines: plomrik %.0f ms, baseline %.0f ms, ratio %.1f, peak MB %.0f (file %.1f MB)\n",
+                    size.Lines, plomrik, baseline, baseline / plomrik, size.PeakMb,
+                    static_cast<double>(size.Bytes) / 1048576.0);
+        std::fflush(stdout);
+    }
+    delete MainForm;
+    std::filesystem::remove_all(folder);
+    return 0;
+}

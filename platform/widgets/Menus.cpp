@@ -1,0 +1,119 @@
+#include "platform/widgets/Menus.h"
+
+#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/Application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+
+namespace {
+
+QChar FirstLetter(const QString& caption) { return caption.isEmpty() ? QChar() : caption.front().toUpper(); }
+
+/// The letter that a key press stands for, also where the platform gives no text while Alt is held.
+QChar PressedLetter(const QKeyEvent& event) {
+    if (!event.text().isEmpty())
+        return event.text().front().toUpper();
+    const int key = event.key();
+    return key > 0 && key < 0x10000 ? QChar(static_cast<char16_t>(key)).toUpper() : QChar();
+}
+
+} // namespace
+
+void TPopupMenu::keyPressEvent(QKeyEvent* event) {
+    // Without access keys in the captions, a letter goes to the items that begin with it, as the system's menus do.
+    const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier);
+    const QChar letter = PressedLetter(*event);
+    if (modifiers == Qt::NoModifier && letter.isLetterOrNumber()) {
+        QList<QAction*> matches;
+        for (QAction* action : actions())
+            if (action->isVisible() && action->isEnabled() && FirstLetter(action->text()) == letter)
+                matches.append(action);
+        if (matches.size() == 1) {
+            setActiveAction(matches.front());
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QMenu::keyPressEvent(&enter);
+            return;
+        }
+        if (matches.size() > 1) {
+            // Several items share the letter: move to the next one without running it.
+            const auto current = matches.indexOf(activeAction());
+            setActiveAction(matches[(current + 1) % matches.size()]);
+            return;
+        }
+    }
+    QMenu::keyPressEvent(event);
+}
+
+TMenuItem::TMenuItem(QObject* owner) : QObject(owner), FAction(new QAction(this)) {
+    connect(FAction, &QAction::triggered, this, [this] { Click(); });
+}
+
+TMenuItem::~TMenuItem() {
+    // A drop-down is a window of its own, not a child: it goes with its item.
+    delete FAction;
+    delete FSubMenu;
+}
+
+void TMenuItem::SetCaption(const String& caption) {
+    FCaption = caption;
+    FAction->setText(AnsiToQString(caption));
+    if (FSubMenu)
+        FSubMenu->setTitle(FAction->text());
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+    if (!FSubMenu) {
+        FSubMenu = new TPopupMenu(FAction->text());
+        FAction->setMenu(FSubMenu);
+    }
+    FItems.push_back(item);
+    FSubMenu->addAction(item->Action());
+}
+
+void TMenuItem::Click() {
+    if (FSubMenu)
+        return;
+    CallEventHandler([this] {
+        if (OnClick)
+            OnClick(this);
+    });
+}
+
+TMainMenu::TMainMenu(QObject* owner) : QObject(owner) {}
+
+void TMainMenu::Add(TMenuItem* item) { FItems.push_back(item); }
+
+void TMainMenu::AttachTo(QMainWindow* window) {
+    FWindow = window;
+    QMenuBar* bar = window->menuBar();
+    bar->setFont(QApplication::font());
+    for (TMenuItem* item : FItems)
+        bar->addAction(item->Action());
+    qApp->installEventFilter(this);
+}
+
+bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !FWindow || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (widget->window() != FWindow || (key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    const QChar letter = PressedLetter(*key);
+    if (!letter.isLetterOrNumber())
+        return false;
+    for (TMenuItem* item : FItems) {
+        if (FirstLetter(item->Action()->text()) != letter)
+            continue;
+        if (item->SubMenu())
+            FWindow->menuBar()->setActiveAction(item->Action());
+        else
+            item->Click();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,124 @@
+#include "ui/Main.h"
+
+#include "document/DocumentViews.h"
+#include "document/HostsLocation.h"
+#include "document/StatusMessages.h"
+#include "document/TextFiles.h"
+#include "platform/CodePage.h"
+#include "platform/widgets/Cursors.h"
+
+#include <QApplication>
+#include <QPalette>
+
+TMainForm* MainForm = nullptr;
+String HostsPath;
+
+namespace {
+
+/// The editor's text as the document sees it.
+class TMemoText : public TEditorText {
+public:
+    explicit TMemoText(TMemo& memo) : FMemo(memo) {}
+    String GetText() const override { return FMemo.Text(); }
+    bool TextEquals(const String& text) const override { return FMemo.TextEquals(text); }
+    bool SetText(const String& text) override { return FMemo.SetText(text); }
+
+private:
+    TMemo& FMemo;
+};
+
+/// The status bar's one text as the document sees it.
+class TStatusBarLine : public TStatusLine {
+public:
+    explicit TStatusBarLine(TStatusBar& bar) : FBar(bar) {}
+    void SetStatusText(const String& text) override { FBar.SetSimpleText(text); }
+
+private:
+    TStatusBar& FBar;
+};
+
+} // namespace
+
+bool LoadFile(const String& fileName) {
+    TWaitCursor wait;
+    return LoadFileToMemo(fileName);
+}
+
+bool SaveFile(const String& fileName) {
+    TWaitCursor wait;
+    return SaveMemoToFile(fileName);
+}
+
+TMainForm::TMainForm(QWidget* Owner) : TForm(Owner) {
+    CreateForm();
+    CreateMemo();
+    CreateStatusBar();
+    CreateMenu();
+    BindDocument();
+
+    HostsPath = GetHostsFileName();
+    LoadFile(HostsPath);
+}
+
+TMainForm::~TMainForm() {
+    if (BoundEditor() == FEditorText.get())
+        BindDocumentViews(nullptr, nullptr);
+}
+
+void TMainForm::CreateForm() {
+    SetCaption("Plomrik");
+    SetColor(QApplication::palette().color(QPalette::Button));
+    SetFont(QStringLiteral("MS Sans Serif"), 11, QApplication::palette().color(QPalette::WindowText));
+    SetClientSize(570, 440);
+    SetPosition(poScreenCenter);
+}
+
+void TMainForm::CreateMemo() {
+    HostsMemo = new TMemo(ClientArea());
+    Place(HostsMemo, QRect(0, 0, 570, 417), akLeft | akTop | akRight | akBottom);
+    HostsMemo->setFocus();
+}
+
+void TMainForm::CreateStatusBar() {
+    StatusBar = new TStatusBar(ClientArea());
+    StatusBar->setFont(QApplication::font());
+    AlignBottom(StatusBar, 19);
+}
+
+void TMainForm::CreateMenu() {
+    MainMenu = new TMainMenu(this);
+    N2 = new TMenuItem(this);
+    N2->SetCaption(AnsiText(u8"Сохранить"));
+    N2->OnClick = [this](TObject* sender) { N2Click(sender); };
+    N3 = new TMenuItem(this);
+    N3->SetCaption(AnsiText(u8"Резервирование"));
+    N4 = new TMenuItem(this);
+    N4->SetCaption(AnsiText(u8"Открыть копию"));
+    N4->OnClick = [this](TObject* sender) { N4Click(sender); };
+    N5 = new TMenuItem(this);
+    N5->SetCaption(AnsiText(u8"Сохранить копию"));
+    N5->OnClick = [this](TObject* sender) { N5Click(sender); };
+    N3->Add(N4);
+    N3->Add(N5);
+    N1 = new TMenuItem(this);
+    N1->SetCaption(AnsiText(u8"О программе..."));
+    N1->OnClick = [this](TObject* sender) { N1Click(sender); };
+    MainMenu->Add(N2);
+    MainMenu->Add(N3);
+    MainMenu->Add(N1);
+    SetMenu(MainMenu);
+}
+
+void TMainForm::BindDocument() {
+    FEditorText = std::make_unique<TMemoText>(*HostsMemo);
+    FStatusLine = std::make_unique<TStatusBarLine>(*StatusBar);
+    BindDocumentViews(FEditorText.get(), FStatusLine.get());
+}
+
+void TMainForm::N2Click(TObject*) { SaveFile(HostsPath); }
+
+void TMainForm::N4Click(TObject*) {}
+
+void TMainForm::N5Click(TObject*) {}
+
+void TMainForm::N1Click(TObject*) {}
