@@ -1,8 +1,7 @@
 #pragma once
 
 #include "document/DocumentViews.h"
-#include "platform/Clock.h"
-#include "platform/TimeSettings.h"
+#include "tests/support/FixedTime.h"
 
 #include <functional>
 #include <string>
@@ -34,28 +33,15 @@ public:
     void SetStatusText(const String& text) override { Text = text; }
 };
 
-/// Binds a fake editor and status line, stops the clock at 9:05:07 and uses a 24-hour clock without a leading zero.
+/// Binds a fake editor and status line, with the time fixed at 9:05:07 on a 24-hour clock without a leading zero.
 class TFakeViews {
 public:
+    TFixedTime Time;
     TFakeEditor Editor;
     TFakeStatus Status;
 
-    TFakeViews() {
-        BindDocumentViews(&Editor, &Status);
-        SetClockForTesting([] { return TTimeOfDay{9, 5, 7}; });
-        SetTimeSettingsReaderForTesting([] {
-            TRawTimeSettings settings;
-            settings.Separator = ":";
-            return settings;
-        });
-        ReadRegionalSettings();
-    }
-    ~TFakeViews() {
-        BindDocumentViews(nullptr, nullptr);
-        SetClockForTesting({});
-        SetTimeSettingsReaderForTesting({});
-        ReadRegionalSettings();
-    }
+    TFakeViews() { BindDocumentViews(&Editor, &Status); }
+    ~TFakeViews() { BindDocumentViews(nullptr, nullptr); }
     TFakeViews(const TFakeViews&) = delete;
     TFakeViews& operator=(const TFakeViews&) = delete;
 };

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/TimeSettings.h"
+#include "tests/support/Locales.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,30 +55,6 @@ void PrintTo(const TLongTimeFormat& format, std::ostream* out) {
 }
 
 namespace {
-
-// Sets an environment variable for a test and puts the old value back afterwards.
-class TVariableRestorer {
-public:
-    explicit TVariableRestorer(const char* name) : FName(name) {
-        if (const char* value = getenv(name))
-            FSaved = value;
-    }
-    ~TVariableRestorer() { Set(FSaved ? FSaved->c_str() : nullptr); }
-    TVariableRestorer(const TVariableRestorer&) = delete;
-    TVariableRestorer& operator=(const TVariableRestorer&) = delete;
-
-    /// Gives the variable a value; nullptr removes it.
-    void Set(const char* value) const {
-        if (value)
-            setenv(FName.c_str(), value, 1);
-        else
-            unsetenv(FName.c_str());
-    }
-
-private:
-    std::string FName;
-    std::optional<std::string> FSaved;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Formatting
@@ -342,29 +319,6 @@ am_pm "<U0434><U043F>";"<U043F><U043F>"
 END LC_TIME
 )";
 
-bool LocaleLoads(const char* name) {
-    locale_t locale = newlocale(LC_TIME_MASK, name, nullptr);
-    if (!locale)
-        return false;
-    freelocale(locale);
-    return true;
-}
-
-std::string FindProgram(const std::string& name) {
-    const char* path = getenv("PATH");
-    std::string folders = std::string(path ? path : "") + ":/usr/bin:/usr/sbin:/bin:/sbin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 const TRawTimeSettings CSettings{.LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
 const TRawTimeSettings EnUsSettings{
     .TwelveHour = true, .LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
@@ -376,49 +330,24 @@ const TRawTimeSettings RuRuSettings{.LeadingZero = true, .Separator = ":", .AmMa
 class TLocaleSettingsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string localedef = FindProgram("localedef");
-        if (localedef.empty()) {
-            SetupProblem = "localedef not found; it comes with the Debian package 'locales'";
-            return;
-        }
-        LocaleFolder = std::make_unique<TTempDir>();
-        const std::string cyrillicSource = LocaleFolder->File("xx_XX");
-        WriteBytes(cyrillicSource, CyrillicKoiLocaleSource);
-        LocPath = std::make_unique<TVariableRestorer>("LOCPATH");
-        LocPath->Set(LocaleFolder->Path().c_str());
-
-        const struct {
-            std::string Source;
-            const char* Charmap;
-            const char* Name;
-        } builds[] = {
+        CyrillicSource = std::make_unique<TTempDir>();
+        WriteBytes(CyrillicSource->File("xx_XX"), CyrillicKoiLocaleSource);
+        Locales = std::make_unique<TTestLocales>(std::vector<TLocaleBuild>{
             {"en_US", "UTF-8", "en_US.UTF-8"},
             {"ru_RU", "UTF-8", "ru_RU.UTF-8"},
-            {cyrillicSource, "KOI8-R", "xx_XX.KOI8-R"},
-        };
-        const std::string log = LocaleFolder->File("localedef.log");
-        for (const auto& build : builds) {
-            // localedef warns and exits with 1 over gaps it fills itself; whether newlocale
-            // accepts the result is what counts.
-            const std::string command = "'" + localedef + "' -c -i '" + build.Source + "' -f " + build.Charmap +
-                                        " '" + LocaleFolder->File(build.Name) + "' >'" + log + "' 2>&1";
-            const int status = std::system(command.c_str());
-            if (!LocaleLoads(build.Name))
-                SetupProblem += "localedef could not build " + std::string(build.Name) + " (status " +
-                                std::to_string(status) + "):\n" + ReadBytes(log) + "\n";
-        }
+            {CyrillicSource->File("xx_XX"), "KOI8-R", "xx_XX.KOI8-R"},
+        });
     }
 
     static void TearDownTestSuite() {
-        LocPath.reset();
-        LocaleFolder.reset();
+        Locales.reset();
+        CyrillicSource.reset();
     }
 
-    void SetUp() override { ASSERT_TRUE(SetupProblem.empty()) << SetupProblem; }
+    void SetUp() override { ASSERT_TRUE(Locales->Problem().empty()) << Locales->Problem(); }
 
-    static inline std::string SetupProblem;
-    static inline std::unique_ptr<TTempDir> LocaleFolder;
-    static inline std::unique_ptr<TVariableRestorer> LocPath;
+    static inline std::unique_ptr<TTempDir> CyrillicSource;
+    static inline std::unique_ptr<TTestLocales> Locales;
 
     TVariableRestorer FLcAll{"LC_ALL"};
     TVariableRestorer FLcTime{"LC_TIME"};
