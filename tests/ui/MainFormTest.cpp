@@ -1,1 +1,182 @@
-// in progress
+#include "document/StatusMessages.h"
+#include "document/TextFiles.h"
+#include "platform/Environment.h"
+#include "platform/widgets/AnsiQt.h"
+#include "tests/support/FixedTime.h"
+#include "tests/support/Locales.h"
+#include "tests/support/TempDir.h"
+#include "ui/Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+/// A system drive in a temporary folder, and the main window created over it.
+class MainFormTest : public testing::Test {
+protected:
+    void TearDown() override {
+        delete MainForm;
+        MainForm = nullptr;
+    }
+
+    std::string HostsFile() const { return Drive.Path() + "/Windows/System32/drivers/etc/hosts"; }
+
+    void WriteHosts(const std::string& bytes) const {
+        std::filesystem::create_directories(Drive.Path() + "/Windows/System32/drivers/etc");
+        WriteBytes(HostsFile(), bytes);
+    }
+
+    TMainForm& CreateWindow() {
+        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
+        MainForm = new TMainForm(nullptr);
+        return *MainForm;
+    }
+
+    TMainForm& ShowWindow() {
+        TMainForm& form = CreateWindow();
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return form;
+    }
+
+    static String Stamped(const String& message) { return "[9:05:07] " + message; }
+
+    TFixedTime Time;
+    TTempDir Drive;
+};
+
+String HighBytes() {
+    String bytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+String Lines(int count) {
+    String text;
+    for (int i = 0; i < count; ++i)
+        text += "10.0.0." + std::to_string(i % 250) + " host" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, OpensWithTheHostsFileAndTheOutcomeOfTheLoad) {
+    WriteHosts("127.0.0.1 localhost\n::1 localhost");
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(HostsPath, Drive.Path() + "\\Windows\\System32\\drivers\\etc\\hosts");
+    EXPECT_EQ(form.HostsMemo->Text(), "127.0.0.1 localhost\r\n::1 localhost");
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgFileOpened()));
+    EXPECT_EQ(form.StatusBar->Label()->text(), AnsiToQString(Stamped(MsgFileOpened())));
+    EXPECT_EQ(form.windowTitle(), "Plomrik");
+}
+
+TEST_F(MainFormTest, OpensEmptyWithTheFailureWhenTheHostsFileIsMissing) {
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(form.HostsMemo->Text(), "");
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+}
+
+TEST_F(MainFormTest, EveryHighByteGoesFromFileThroughEditorBackToFile) {
+    const String bytes = HighBytes() + "\r\n" + HighBytes();
+    WriteHosts(bytes);
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(form.HostsMemo->Text(), bytes);
+    ASSERT_TRUE(SaveMemoToFile(HostsPath));
+    EXPECT_EQ(ReadBytes(HostsFile()), bytes);
+}
+
+TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
+    WriteHosts(Lines(300));
+    TMainForm& form = ShowWindow();
+    form.HostsMemo->setCursorPosition(250, 3);
+    form.HostsMemo->setFirstVisibleLine(200);
+    ASSERT_TRUE(LoadFileToMemo(HostsPath));
+    int line = 0, index = 0;
+    form.HostsMemo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 250);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(form.HostsMemo->firstVisibleLine(), 200);
+
+    WriteHosts(Lines(301));
+    ASSERT_TRUE(LoadFileToMemo(HostsPath));
+    form.HostsMemo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+}
+
+TEST_F(MainFormTest, ALoadAboveTheEditorsCapacityFailsAndKeepsTheText) {
+    WriteHosts("short\r\n");
+    TMainForm& form = CreateWindow();
+    WriteBytes(Drive.File("big"), Lines(10));
+    const std::size_t saved = TMemo::Capacity;
+    TMemo::Capacity = 20;
+    EXPECT_FALSE(LoadFileToMemo(Drive.File("big")));
+    TMemo::Capacity = saved;
+    EXPECT_EQ(form.HostsMemo->Text(), "short\r\n");
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+}
+
+TEST_F(MainFormTest, LayoutFollowsTheDesignAndKeepsItsDistancesOnResizing) {
+    TMainForm& form = ShowWindow();
+    auto scaled = [&](int x, int y, int w, int h) {
+        return QRect(form.Scaled(x), form.Scaled(y), form.Scaled(w), form.Scaled(h));
+    };
+    EXPECT_EQ(form.ClientArea()->size(), QSize(form.Scaled(570), form.Scaled(440)));
+    EXPECT_EQ(form.HostsMemo->geometry(), scaled(0, 0, 570, 417));
+    EXPECT_EQ(form.StatusBar->geometry(), scaled(0, 421, 570, 19));
+
+    form.resize(form.width() + 130, form.height() + 60);
+    QTest::qWait(20);
+    const QSize client = form.ClientArea()->size();
+    EXPECT_EQ(client, QSize(form.Scaled(570) + 130, form.Scaled(440) + 60));
+    EXPECT_EQ(form.HostsMemo->geometry(), QRect(0, 0, client.width(), client.height() - form.Scaled(23)));
+    EXPECT_EQ(form.StatusBar->geometry(),
+              QRect(0, client.height() - form.Scaled(19), client.width(), form.Scaled(19)));
+}
+
+TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
+    WriteHosts("x");
+    TMainForm& form = ShowWindow();
+    const String before = form.StatusBar->SimpleText();
+    QMenuBar* bar = form.menuBar();
+    for (TMenuItem* item : {form.N2, form.N3, form.N1}) {
+        QTest::mouseMove(bar, bar->actionGeometry(item->Action()).center());
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(form.StatusBar->SimpleText(), before);
+    EXPECT_EQ(form.StatusBar->Label()->text(), AnsiToQString(before));
+    EXPECT_EQ(form.findChildren<QStatusBar*>().size(), 1);
+}
+
+TEST_F(MainFormTest, TheEditorHasTheFocusWhenTheWindowOpens) {
+    TMainForm& form = ShowWindow();
+    EXPECT_TRUE(form.HostsMemo->hasFocus());
+}
+
+TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
+    TTestLocales locales({{"en_US", "UTF-8", "en_US.UTF-8"}});
+    ASSERT_TRUE(locales.Problem().empty()) << locales.Problem();
+    TVariableRestorer lcAll("LC_ALL");
+    lcAll.Set("C");
+    SetTimeSettingsReaderForTesting({});
+    ReadRegionalSettings();
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
+
+    lcAll.Set("en_US.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&form, &change);
+    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
+    ShowStatus(MsgFileOpened());
+    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07 AM] " + MsgFileOpened());
+}
