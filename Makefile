@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps configure build bench sanitize
+.PHONY: run test deps configure build bench sanitize screenshot
 
 deps:
 	@sh tools/install-deps.sh
@@ -32,3 +32,7 @@ sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The README's screenshot of the window, drawn on the offscreen platform.
+screenshot: build
+	@$(BUILD)/plomrik-screenshot tools/sample-hosts docs/window.png
