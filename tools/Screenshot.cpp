@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         application.CreateForm(MainForm);
     }
     MainForm->show();
-    QTest::qWaitForWindowExposed(MainForm);
+    if (!QTest::qWaitForWindowExposed(MainForm))
+        return 1;
     QTest::qWait(100);
     const bool saved = MainForm->grab().save(argv[2], "PNG");
     std::filesystem::remove_all(drive);

@@ -6,6 +6,7 @@
 #include "document/TextFiles.h"
 #include "platform/CodePage.h"
 #include "platform/widgets/Cursors.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -54,6 +55,7 @@ TMainForm::TMainForm(QWidget* Owner) : TForm(Owner) {
     CreateMemo();
     CreateStatusBar();
     CreateMenu();
+    CreateDialogs();
     BindDocument();
 
     HostsPath = GetHostsFileName();
@@ -109,6 +111,16 @@ void TMainForm::CreateMenu() {
     SetMenu(MainMenu);
 }
 
+void TMainForm::CreateDialogs() {
+    const String filter = AnsiText(u8"Файлы (*.*)|*.*");
+    OpenDialog = new TOpenDialog(this);
+    OpenDialog->SetFilter(filter);
+    OpenDialog->SetTitle(AnsiText(u8"Открытие файла резервной копии"));
+    SaveDialog = new TSaveDialog(this);
+    SaveDialog->SetFilter(filter);
+    SaveDialog->SetTitle(AnsiText(u8"Сохранение файла резервной копии"));
+}
+
 void TMainForm::BindDocument() {
     FEditorText = std::make_unique<TMemoText>(*HostsMemo);
     FStatusLine = std::make_unique<TStatusBarLine>(*StatusBar);
@@ -117,8 +129,26 @@ void TMainForm::BindDocument() {
 
 void TMainForm::N2Click(TObject*) { SaveFile(HostsPath); }
 
-void TMainForm::N4Click(TObject*) {}
+void TMainForm::N4Click(TObject*) { OpenBackup(); }
 
-void TMainForm::N5Click(TObject*) {}
+void TMainForm::N5Click(TObject*) { SaveBackup(); }
 
-void TMainForm::N1Click(TObject*) {}
+void TMainForm::N1Click(TObject*) {
+    ShowMessageBox(AnsiText(u8"О программе..."),
+                   AnsiText(u8"Программа-редактор файла hosts для Windows NT\nНе забывайте делать резервные копии!"));
+}
+
+void OpenBackup() {
+    if (!MainForm->OpenDialog->Execute())
+        return;
+    // The success replaces the load's own message; a failure leaves the load's message standing.
+    if (LoadFile(MainForm->OpenDialog->FileName()))
+        ShowStatus(MsgBackupOpened());
+}
+
+void SaveBackup() {
+    if (!MainForm->SaveDialog->Execute())
+        return;
+    if (SaveFile(MainForm->SaveDialog->FileName()))
+        ShowStatus(MsgBackupCreated());
+}

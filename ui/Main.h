@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/Menus.h"
@@ -21,6 +22,8 @@ public:
     TMainMenu* MainMenu;
     TMenuItem* N1;
     TMenuItem* N2;
+    TOpenDialog* OpenDialog;
+    TSaveDialog* SaveDialog;
     TMenuItem* N3;
     TMenuItem* N4;
     TMenuItem* N5;
@@ -43,6 +46,7 @@ private:
     void CreateMemo();
     void CreateStatusBar();
     void CreateMenu();
+    void CreateDialogs();
     void BindDocument();
 
     std::unique_ptr<TEditorText> FEditorText;
@@ -53,6 +57,11 @@ private:
 extern TMainForm* MainForm;
 /// The hosts file's full path, set once when the main window is created.
 extern String HostsPath;
+
+/// Open copy: loads the file chosen in OpenDialog into the editor; HostsPath stays as it was.
+void OpenBackup();
+/// Save copy: writes the editor's text to the file chosen in SaveDialog.
+void SaveBackup();
 
 /// Loads a file into the editor, with the wait cursor showing meanwhile; true on success.
 bool LoadFile(const String& fileName);

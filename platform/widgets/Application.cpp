@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 TApplication* Application = nullptr;
@@ -74,6 +75,13 @@ TApplication::TApplication() {
 TApplication::~TApplication() {
     for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
         delete *it;
+    // Boxes shown without an owner and still open go with the program.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->testAttribute(Qt::WA_DeleteOnClose))
+            windows.append(window);
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
     FQt.reset();
     if (Application == this)
         Application = nullptr;

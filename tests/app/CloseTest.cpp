@@ -89,10 +89,14 @@ TEST(CloseTest, ClosingTheWindowAsAWindowManagerDoesEndsTheProgramWithZero) {
                static_cast<char*>(nullptr));
     });
     close(pipeFds[1]);
-    char number[16] = {};
-    ASSERT_GT(read(pipeFds[0], number, sizeof number - 1), 0) << "Xvfb did not start; it comes with the package xvfb";
+    // The server writes the number and the line feed apart: closing before the line feed would end it.
+    std::string number;
+    char byte = 0;
+    while (read(pipeFds[0], &byte, 1) == 1 && byte != '\n')
+        number += byte;
     close(pipeFds[0]);
-    const std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start; it comes with the package xvfb";
+    const std::string display = ":" + number;
 
     TTempDir drive;
     std::filesystem::create_directories(drive.Path() + "/Windows/System32/drivers/etc");

@@ -16,12 +16,6 @@
 #include <time.h>
 #include <unistd.h>
 
-// glibc's newlocale builds a search list from LOCPATH and never frees it. Only these tests set
-// LOCPATH, so the leak checker of the sanitizer build is told to let that list go.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
-}
-
 void PrintTo(const TTimeOfDay& time, std::ostream* out) {
     *out << time.Hour << ':' << time.Minute << ':' << time.Second;
 }

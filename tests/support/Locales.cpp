@@ -6,6 +6,10 @@
 #include <locale.h>
 #include <unistd.h>
 
+// glibc's newlocale builds a search list from LOCPATH and never frees it; only the tests set LOCPATH, so the
+// leak checker of the sanitizer build lets that list go.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 bool LocaleLoads(const std::string& name) {

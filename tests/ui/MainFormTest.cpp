@@ -5,6 +5,7 @@
 #include "tests/support/FixedTime.h"
 #include "tests/support/Locales.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/MainFormFixture.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
@@ -20,40 +21,7 @@
 
 namespace {
 
-/// A system drive in a temporary folder, and the main window created over it.
-class MainFormTest : public testing::Test {
-protected:
-    void TearDown() override {
-        delete MainForm;
-        MainForm = nullptr;
-    }
-
-    std::string HostsFile() const { return Drive.Path() + "/Windows/System32/drivers/etc/hosts"; }
-
-    void WriteHosts(const std::string& bytes) const {
-        std::filesystem::create_directories(Drive.Path() + "/Windows/System32/drivers/etc");
-        WriteBytes(HostsFile(), bytes);
-    }
-
-    TMainForm& CreateWindow() {
-        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
-        MainForm = new TMainForm(nullptr);
-        return *MainForm;
-    }
-
-    TMainForm& ShowWindow() {
-        TMainForm& form = CreateWindow();
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        return form;
-    }
-
-    static String Stamped(const String& message) { return "[9:05:07] " + message; }
-
-    TFixedTime Time;
-    TTempDir Drive;
-};
+class MainFormTest : public TMainFormFixture {};
 
 String HighBytes() {
     String bytes;

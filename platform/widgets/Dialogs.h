@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QFileDialog;
+
+/// A file dialog: the system's choice of a file name, modal to all of the program's windows.
+class TFileDialog : public QObject {
+    Q_OBJECT
+
+public:
+    /// The longest full name the dialog gives back; a longer one counts as a cancel.
+    static constexpr std::size_t MaxPath = 260;
+
+    explicit TFileDialog(QObject* owner) : QObject(owner) {}
+
+    const String& Title() const { return FTitle; }
+    void SetTitle(const String& title) { FTitle = title; }
+    /// Entries "name|pattern" joined by "|"; a pattern "*.*" matches every name, with a dot or without.
+    const String& Filter() const { return FFilter; }
+    void SetFilter(const String& filter) { FFilter = filter; }
+    /// The full name chosen last; the dialog offers it when it opens again.
+    const String& FileName() const { return FFileName; }
+    void SetFileName(const String& fileName) { FFileName = fileName; }
+
+    /// Shows the dialog; true, with FileName set, when a name was chosen.
+    bool Execute();
+
+    /// Replaces the interactive part (tests): it gets the dialog and gives the name chosen, or none for a cancel.
+    static std::function<std::optional<String>(TFileDialog& dialog)> Interaction;
+
+protected:
+    virtual void Configure(QFileDialog& dialog) const = 0;
+
+private:
+    std::optional<String> RunInteractively();
+
+    String FTitle;
+    String FFilter;
+    String FFileName;
+};
+
+/// The choice of a file to open; the name need not exist, nor its folder.
+class TOpenDialog : public TFileDialog {
+    Q_OBJECT
+
+public:
+    using TFileDialog::TFileDialog;
+
+protected:
+    void Configure(QFileDialog& dialog) const override;
+};
+
+/// The choice of a file to save to; an existing file is taken without a question.
+class TSaveDialog : public TFileDialog {
+    Q_OBJECT
+
+public:
+    using TFileDialog::TFileDialog;
+
+protected:
+    void Configure(QFileDialog& dialog) const override;
+};
+
+/// The name filters of a "name|pattern|..." filter in Qt's form, each pattern "*.*" widened to "*".
+QStringList QtNameFilters(const String& filter);
+/// The patterns of a "name|pattern|..." filter's first entry as Qt matches them.
+QStringList QtPatterns(const String& filter);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Environment.h"
+#include "tests/support/FixedTime.h"
+#include "tests/support/TempDir.h"
+#include "ui/Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+
+/// A system drive in a temporary folder, and the main window created over it, with the time fixed at 9:05:07.
+class TMainFormFixture : public testing::Test {
+protected:
+    void TearDown() override {
+        delete MainForm;
+        MainForm = nullptr;
+    }
+
+    std::string HostsFile() const { return Drive.Path() + "/Windows/System32/drivers/etc/hosts"; }
+
+    void WriteHosts(const std::string& bytes) const {
+        std::filesystem::create_directories(Drive.Path() + "/Windows/System32/drivers/etc");
+        WriteBytes(HostsFile(), bytes);
+    }
+
+    TMainForm& CreateWindow() {
+        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
+        MainForm = new TMainForm(nullptr);
+        return *MainForm;
+    }
+
+    TMainForm& ShowWindow() {
+        TMainForm& form = CreateWindow();
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return form;
+    }
+
+    static String Stamped(const String& message) { return "[9:05:07] " + message; }
+
+    TFixedTime Time;
+    TTempDir Drive;
+};

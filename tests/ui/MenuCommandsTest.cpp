@@ -1,0 +1,311 @@
+#include "document/StatusMessages.h"
+#include "platform/CodePage.h"
+#include "platform/widgets/AnsiQt.h"
+#include "tests/support/Locales.h"
+#include "tests/ui/MainFormFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+/// Answers the file dialogs in place of the user, noting the name each one offered when it opened.
+class TDialogAnswers {
+public:
+    struct TAsked {
+        TFileDialog* Dialog;
+        String Offered;
+    };
+    std::vector<TAsked> Asked;
+    std::vector<std::optional<String>> Answers;
+
+    TDialogAnswers() {
+        TFileDialog::Interaction = [this](TFileDialog& dialog) -> std::optional<String> {
+            Asked.push_back({&dialog, dialog.FileName()});
+            if (Answers.empty())
+                return std::nullopt;
+            std::optional<String> answer = Answers.front();
+            Answers.erase(Answers.begin());
+            return answer;
+        };
+    }
+    ~TDialogAnswers() { TFileDialog::Interaction = nullptr; }
+    TDialogAnswers(const TDialogAnswers&) = delete;
+    TDialogAnswers& operator=(const TDialogAnswers&) = delete;
+};
+
+class MenuCommandsTest : public TMainFormFixture {
+protected:
+    void SetUp() override { WriteHosts("127.0.0.1 localhost\r\n"); }
+
+    static void Choose(TMenuItem* item) { item->Action()->trigger(); }
+
+    /// Presses Alt with a letter in the editor, as a user reaching the menu bar does.
+    static void PressAlt(TMainForm& form, const QString& letter) {
+        QTest::sendKeyEvent(QTest::Click, form.HostsMemo, Qt::Key(letter.toUpper().front().unicode()), letter,
+                            Qt::AltModifier);
+    }
+
+    TDialogAnswers Dialogs;
+};
+
+/// Runs check on the first modal file dialog that opens, from inside its own event loop.
+void OnFileDialog(std::function<void(QFileDialog&)> check) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            check(*dialog);
+        }
+    });
+    timer->start(10);
+}
+
+QStringList ShownNames(QFileDialog& dialog) {
+    QStringList names;
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    if (!view || !view->model())
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names.append(view->model()->index(row, 0, root).data().toString());
+    return names;
+}
+
+QStringList FilesUnder(const std::string& folder) {
+    QStringList files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.append(QString::fromStdString(entry.path().string()));
+    return files;
+}
+
+} // namespace
+
+TEST_F(MenuCommandsTest, SaveWritesTheEditorsTextOverTheHostsFile) {
+    TMainForm& form = CreateWindow();
+    ASSERT_TRUE(form.HostsMemo->SetText("10.0.0.1 router\r\n127.0.0.1 localhost"));
+    Choose(form.N2);
+    EXPECT_EQ(ReadBytes(HostsFile()), "10.0.0.1 router\r\n127.0.0.1 localhost");
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
+    EXPECT_TRUE(Dialogs.Asked.empty());
+}
+
+TEST_F(MenuCommandsTest, OpenCopyThenSavePutsTheCopyOverTheHostsFileWithCrLf) {
+    TMainForm& form = CreateWindow();
+    const String hostsPath = HostsPath;
+    WriteBytes(Drive.File("backup"), "0.0.0.0 ads.example\n127.0.0.1 localhost\n");
+    Dialogs.Answers = {Drive.File("backup")};
+    Choose(form.N4);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));
+    EXPECT_EQ(HostsPath, hostsPath);
+    Choose(form.N2);
+    EXPECT_EQ(ReadBytes(HostsFile()), "0.0.0.0 ads.example\r\n127.0.0.1 localhost\r\n");
+    EXPECT_EQ(ReadBytes(Drive.File("backup")), "0.0.0.0 ads.example\n127.0.0.1 localhost\n");
+}
+
+TEST_F(MenuCommandsTest, OpenCopyOfAMissingFileLeavesTheLoadsFailureAndTheEditor) {
+    TMainForm& form = CreateWindow();
+    Dialogs.Answers = {Drive.File("no folder/backup")};
+    Choose(form.N4);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+    EXPECT_EQ(form.HostsMemo->Text(), "127.0.0.1 localhost\r\n");
+}
+
+TEST_F(MenuCommandsTest, SaveCopyIntoAReadOnlyFileLeavesTheSavesFailureAndTheFile) {
+    TMainForm& form = CreateWindow();
+    WriteBytes(Drive.File("backup"), "old copy");
+    chmod(Drive.File("backup").c_str(), 0444);
+    Dialogs.Answers = {Drive.File("backup")};
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+    EXPECT_EQ(ReadBytes(Drive.File("backup")), "old copy");
+}
+
+TEST_F(MenuCommandsTest, CancellingEitherDialogChangesNothing) {
+    TMainForm& form = CreateWindow();
+    ShowStatus("before");
+    ASSERT_TRUE(form.HostsMemo->SetText("edited"));
+    for (TMenuItem* item : {form.N4, form.N5}) {
+        Choose(item);
+        EXPECT_EQ(form.HostsMemo->Text(), "edited");
+        EXPECT_EQ(form.StatusBar->SimpleText(), Stamped("before"));
+    }
+    ASSERT_EQ(Dialogs.Asked.size(), 2u);
+    EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
+    EXPECT_EQ(Dialogs.Asked[1].Dialog, form.SaveDialog);
+    EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
+}
+
+TEST_F(MenuCommandsTest, SaveCopyOverwritesWithoutAQuestionAndSaveStillWritesTheHostsFile) {
+    TMainForm& form = CreateWindow();
+    WriteBytes(Drive.File("backup"), "an older, longer copy of the hosts file\r\n");
+    ASSERT_TRUE(form.HostsMemo->SetText("copy\r\n"));
+    Dialogs.Answers = {Drive.File("backup")};
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupCreated()));
+    EXPECT_EQ(ReadBytes(Drive.File("backup")), "copy\r\n");
+
+    ASSERT_TRUE(form.HostsMemo->SetText("hosts\r\n"));
+    Choose(form.N2);
+    EXPECT_EQ(ReadBytes(HostsFile()), "hosts\r\n");
+    EXPECT_EQ(ReadBytes(Drive.File("backup")), "copy\r\n");
+}
+
+TEST_F(MenuCommandsTest, EachDialogOffersItsOwnLastName) {
+    TMainForm& form = CreateWindow();
+    Dialogs.Answers = {Drive.File("a"), Drive.File("b"), std::nullopt, std::nullopt};
+    Choose(form.N4);
+    Choose(form.N5);
+    Choose(form.N4);
+    Choose(form.N5);
+    ASSERT_EQ(Dialogs.Asked.size(), 4u);
+    EXPECT_EQ(Dialogs.Asked[0].Offered, "");
+    EXPECT_EQ(Dialogs.Asked[1].Offered, "");
+    EXPECT_EQ(Dialogs.Asked[2].Offered, Drive.File("a"));
+    EXPECT_EQ(Dialogs.Asked[3].Offered, Drive.File("b"));
+}
+
+TEST_F(MenuCommandsTest, ANameLongerThanTheSystemTakesCountsAsACancel) {
+    TMainForm& form = CreateWindow();
+    Dialogs.Answers = {Drive.Path() + "/" + std::string(TFileDialog::MaxPath, 'n')};
+    Choose(form.N5);
+    EXPECT_EQ(form.SaveDialog->FileName(), "");
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgFileOpened()));
+}
+
+TEST_F(MenuCommandsTest, AboutShowsItsNoteWithoutTouchingTheWindowOrTheStatusLine) {
+    TMainForm& form = ShowWindow();
+    const String status = form.StatusBar->SimpleText();
+    Choose(form.N1);
+    QMessageBox* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<QMessageBox*>(window); candidate && candidate->isVisible())
+            box = candidate;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("О программе..."));
+    EXPECT_EQ(box->text(), QString::fromUtf8("Программа-редактор файла hosts для Windows NT\n"
+                                             "Не забывайте делать резервные копии!"));
+    EXPECT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(form.StatusBar->SimpleText(), status);
+    box->close();
+}
+
+TEST_F(MenuCommandsTest, AltWithAFirstLetterReachesTheMenu) {
+    TMainForm& form = ShowWindow();
+    ASSERT_TRUE(form.HostsMemo->SetText("by keyboard\r\n"));
+    PressAlt(form, QString::fromUtf8("с"));
+    EXPECT_EQ(ReadBytes(HostsFile()), "by keyboard\r\n");
+    EXPECT_EQ(form.HostsMemo->Text(), "by keyboard\r\n");
+
+    struct TCase {
+        const char* Letter;
+        TFileDialog* Dialog;
+    } cases[] = {{"о", form.OpenDialog}, {"с", form.SaveDialog}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Letter);
+        Dialogs.Asked.clear();
+        PressAlt(form, QString::fromUtf8("р"));
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup, form.N3->SubMenu());
+        QTest::sendKeyEvent(QTest::Click, popup, Qt::Key(0), QString::fromUtf8(c.Letter), Qt::NoModifier);
+        ASSERT_EQ(Dialogs.Asked.size(), 1u);
+        EXPECT_EQ(Dialogs.Asked[0].Dialog, c.Dialog);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+class RealFileDialogTest : public MenuCommandsTest {
+protected:
+    void SetUp() override {
+        MenuCommandsTest::SetUp();
+        TFileDialog::Interaction = nullptr;
+    }
+};
+
+TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {
+    TMainForm& form = CreateWindow();
+    WriteBytes(Drive.File("hosts"), "x");
+    WriteBytes(Drive.File("copy.txt"), "x");
+    form.OpenDialog->SetFileName(Drive.File("copy.txt"));
+    QStringList shown, filters;
+    QString title;
+    bool modal = false, resizable = false;
+    OnFileDialog([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        modal = dialog.windowModality() == Qt::ApplicationModal;
+        resizable = dialog.isSizeGripEnabled();
+        for (int wait = 0; wait < 200 && !(shown = ShownNames(dialog)).contains("hosts"); ++wait)
+            QTest::qWait(10);
+        dialog.reject();
+    });
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    EXPECT_EQ(title, QString::fromUtf8("Открытие файла резервной копии"));
+    EXPECT_EQ(filters, QStringList{QString::fromUtf8("Файлы (*.*)")});
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(resizable);
+    EXPECT_TRUE(shown.contains("hosts")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("copy.txt")) << shown.join(", ").toStdString();
+}
+
+TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
+    TTempDir home;
+    TVariableRestorer homeVariable("HOME");
+    homeVariable.Set(home.Path().c_str());
+    TMainForm& form = CreateWindow();
+
+    const std::string typed = Drive.File("no folder/new copy");
+    OnFileDialog([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(form.OpenDialog->Execute());
+    EXPECT_EQ(form.OpenDialog->FileName(), typed);
+
+    OnFileDialog([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        // The name chosen last is offered again (whole, as its folder does not exist).
+        EXPECT_TRUE(edit->text().endsWith("new copy")) << edit->text().toStdString();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    EXPECT_EQ(form.OpenDialog->FileName(), typed);
+
+    // The save dialog takes an existing file without asking.
+    WriteBytes(Drive.File("existing"), "old");
+    OnFileDialog([&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(Drive.File("existing")));
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(form.SaveDialog->Execute());
+    EXPECT_EQ(form.SaveDialog->FileName(), Drive.File("existing"));
+
+    delete MainForm;
+    MainForm = nullptr;
+    EXPECT_TRUE(FilesUnder(home.Path()).isEmpty()) << FilesUnder(home.Path()).join(", ").toStdString();
+}
