@@ -1,6 +1,7 @@
 #include "app/Run.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ public:
 TProbeForm* ProbeForm = nullptr;
 bool ReachedWhileConstructing = false;
 bool ThrowWhileConstructing = false;
+bool ShowBoxWhileConstructing = false;
+bool RunWasForcedToEnd = false;
 QString BoxText;
 int BoxesShown = 0;
 
@@ -27,8 +30,14 @@ TProbeForm::TProbeForm(QWidget* owner) : TForm(owner) {
     ReachedWhileConstructing = ProbeForm == this;
     if (ThrowWhileConstructing)
         throw Exception("Form description damaged");
-    // The run ends when the main form closes.
+    if (ShowBoxWhileConstructing)
+        ShowMessageBox("About", "A window of its own");
+    // The run ends when the main form closes; the guard ends a run that would go on.
     QTimer::singleShot(0, this, &QWidget::close);
+    QTimer::singleShot(5000, [] {
+        RunWasForcedToEnd = true;
+        QCoreApplication::quit();
+    });
 }
 
 /// Closes every error box that appears, noting its text.
@@ -57,16 +66,25 @@ protected:
         ReachedWhileConstructing = false;
         BoxText.clear();
         BoxesShown = 0;
+        ThrowWhileConstructing = false;
+        ShowBoxWhileConstructing = false;
+        RunWasForcedToEnd = false;
     }
 };
 
 } // namespace
 
 TEST_F(RunTest, TheMainFormIsReachableWhileItIsCreatedAndClosingItEndsTheRunWithZero) {
-    ThrowWhileConstructing = false;
     EXPECT_EQ(RunProgram(CreateProbe), 0);
     EXPECT_TRUE(ReachedWhileConstructing);
     EXPECT_EQ(BoxesShown, 0);
+    EXPECT_FALSE(RunWasForcedToEnd);
+}
+
+TEST_F(RunTest, ClosingTheMainFormEndsTheRunWhileAnotherWindowIsOpen) {
+    ShowBoxWhileConstructing = true;
+    EXPECT_EQ(RunProgram(CreateProbe), 0);
+    EXPECT_FALSE(RunWasForcedToEnd);
 }
 
 TEST_F(RunTest, AFailureWhileTheWindowIsCreatedIsShownAndTheRunEndsWithZero) {
