@@ -10,7 +10,8 @@ public:
     virtual String GetText() const = 0;
     /// Whether text equals the whole text byte for byte.
     virtual bool TextEquals(const String& text) const { return GetText() == text; }
-    /// Replaces the whole text with text (no NUL); false, with the old text kept, when it is more than the editor holds.
+    /// Replaces the whole text with text (no NUL); false, with the old text kept, when it is more than the editor
+    /// holds.
     virtual bool SetText(const String& text) = 0;
 };
 

@@ -8,9 +8,9 @@
 #include "platform/Memory.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
-#include <cstdint>
 
 namespace {
 

@@ -33,6 +33,4 @@ TTimeOfDay LocalTimeOfDay() {
     return clock ? clock() : SystemTimeOfDay();
 }
 
-void SetClockForTesting(std::function<TTimeOfDay()> clock) {
-    ClockOverride() = std::move(clock);
-}
+void SetClockForTesting(std::function<TTimeOfDay()> clock) { ClockOverride() = std::move(clock); }

@@ -15,22 +15,21 @@ namespace {
 // Windows-1251 bytes 0x80-0xBF. 0x98 has no character in the code page; it is kept as U+0098 so
 // that no byte is lost on a round trip.
 constexpr std::array<char16_t, 0x40> Windows1251Block80 = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // 0xB8
 };
 
 // Byte ranges that open a two-byte character. Windows-1251 has none; a double-byte code page
 // would list its ranges here.
 constexpr std::array<std::pair<unsigned char, unsigned char>, 0> LeadByteRanges = {};
 
-constexpr std::array<char16_t, 0x100> MakeToUnicode()
-{
+constexpr std::array<char16_t, 0x100> MakeToUnicode() {
     std::array<char16_t, 0x100> table = {};
     for (unsigned byte = 0; byte < 0x80; ++byte)
         table[byte] = static_cast<char16_t>(byte);
@@ -44,8 +43,7 @@ constexpr std::array<char16_t, 0x100> MakeToUnicode()
 constexpr std::array<char16_t, 0x100> ToUnicode = MakeToUnicode();
 
 // One entry per BMP code unit: 64 KB buys a branch-free lookup for documents of tens of MB.
-constexpr std::array<char, 0x10000> MakeFromUnicode()
-{
+constexpr std::array<char, 0x10000> MakeFromUnicode() {
     std::array<char, 0x10000> table = {};
     table.fill('?');
     for (unsigned byte = 0; byte < 0x100; ++byte)
@@ -55,8 +53,7 @@ constexpr std::array<char, 0x10000> MakeFromUnicode()
 
 constexpr std::array<char, 0x10000> FromUnicode = MakeFromUnicode();
 
-constexpr bool IsOneToOne()
-{
+constexpr bool IsOneToOne() {
     for (unsigned byte = 0; byte < 0x100; ++byte)
         if (static_cast<unsigned char>(FromUnicode[ToUnicode[byte]]) != byte)
             return false;
@@ -65,8 +62,7 @@ constexpr bool IsOneToOne()
 
 static_assert(IsOneToOne(), "two bytes share a character, so a round trip would lose one");
 
-constexpr std::array<bool, 0x100> MakeLeadBytes()
-{
+constexpr std::array<bool, 0x100> MakeLeadBytes() {
     std::array<bool, 0x100> table = {};
     for (auto [first, last] : LeadByteRanges)
         for (unsigned byte = first; byte <= last; ++byte)
@@ -77,21 +73,19 @@ constexpr std::array<bool, 0x100> MakeLeadBytes()
 constexpr std::array<bool, 0x100> LeadBytes = MakeLeadBytes();
 
 // Only the letters a Latin or Cyrillic single-byte code page can hold.
-constexpr char16_t SimpleLowerCase(char16_t character)
-{
+constexpr char16_t SimpleLowerCase(char16_t character) {
     if (character >= u'A' && character <= u'Z')
         return character + 0x20;
-    if (character >= 0x0400 && character <= 0x040F)  // Ѐ-Џ
+    if (character >= 0x0400 && character <= 0x040F) // Ѐ-Џ
         return character + 0x50;
-    if (character >= 0x0410 && character <= 0x042F)  // А-Я
+    if (character >= 0x0410 && character <= 0x042F) // А-Я
         return character + 0x20;
-    if (character == 0x0490)  // Ґ
+    if (character == 0x0490) // Ґ
         return 0x0491;
     return character;
 }
 
-constexpr std::array<char, 0x100> MakeLowerCase()
-{
+constexpr std::array<char, 0x100> MakeLowerCase() {
     std::array<char, 0x100> table = {};
     for (unsigned byte = 0; byte < 0x100; ++byte) {
         const char16_t lower = SimpleLowerCase(ToUnicode[byte]);
@@ -110,27 +104,21 @@ constexpr std::uint64_t ByteHighBits = 0x8080'8080'8080'8080;
 constexpr std::size_t ChunkUnits = 8;
 constexpr std::uint64_t UnitNonAsciiBits = 0xFF80'FF80'FF80'FF80;
 
-std::uint64_t LoadWord(const void* source)
-{
+std::uint64_t LoadWord(const void* source) {
     std::uint64_t word;
     std::memcpy(&word, source, sizeof word);
     return word;
 }
 
-bool IsAsciiChunk(const char* bytes)
-{
-    return (LoadWord(bytes) & ByteHighBits) == 0;
-}
+bool IsAsciiChunk(const char* bytes) { return (LoadWord(bytes) & ByteHighBits) == 0; }
 
-bool IsAsciiUnitChunk(const char16_t* units)
-{
+bool IsAsciiUnitChunk(const char16_t* units) {
     static_assert(ChunkUnits == 8);
     return ((LoadWord(units) | LoadWord(units + 4)) & UnitNonAsciiBits) == 0;
 }
 
 // UTF-8 form of each byte's character, packed: the length in the low byte, then the code units.
-constexpr std::array<std::uint32_t, 0x100> MakeUtf8Forms()
-{
+constexpr std::array<std::uint32_t, 0x100> MakeUtf8Forms() {
     std::array<std::uint32_t, 0x100> table = {};
     for (unsigned byte = 0; byte < 0x100; ++byte) {
         const std::uint32_t c = ToUnicode[byte];
@@ -146,8 +134,7 @@ constexpr std::array<std::uint32_t, 0x100> MakeUtf8Forms()
 
 constexpr std::array<std::uint32_t, 0x100> Utf8Forms = MakeUtf8Forms();
 
-std::size_t Utf8Length(std::string_view text)
-{
+std::size_t Utf8Length(std::string_view text) {
     std::size_t length = text.size();
     const char* bytes = text.data();
     std::size_t i = 0;
@@ -160,8 +147,7 @@ std::size_t Utf8Length(std::string_view text)
     return length;
 }
 
-char* PutUtf8(char* out, unsigned char byte)
-{
+char* PutUtf8(char* out, unsigned char byte) {
     std::uint32_t form = Utf8Forms[byte];
     const unsigned length = form & 0xFF;
     for (unsigned k = 0; k < length; ++k) {
@@ -173,14 +159,13 @@ char* PutUtf8(char* out, unsigned char byte)
 
 struct TUtf8Sequence {
     char32_t CodePoint;
-    std::size_t Length;  // bytes consumed; for a malformed sequence, its maximal invalid subpart
+    std::size_t Length; // bytes consumed; for a malformed sequence, its maximal invalid subpart
     bool Valid;
 };
 
 // Accepts exactly the well-formed sequences of the Unicode standard: the narrowed ranges of the
 // second byte rule out overlong forms, encoded surrogates and values above U+10FFFF.
-TUtf8Sequence DecodeUtf8Sequence(const unsigned char* bytes, std::size_t available)
-{
+TUtf8Sequence DecodeUtf8Sequence(const unsigned char* bytes, std::size_t available) {
     const unsigned char lead = bytes[0];
     std::size_t length;
     char32_t codePoint;
@@ -216,40 +201,21 @@ TUtf8Sequence DecodeUtf8Sequence(const unsigned char* bytes, std::size_t availab
     return {codePoint, length, true};
 }
 
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 } // namespace
 
-char16_t AnsiToUnicodeChar(unsigned char byte)
-{
-    return ToUnicode[byte];
-}
+char16_t AnsiToUnicodeChar(unsigned char byte) { return ToUnicode[byte]; }
 
-char UnicodeToAnsiChar(char32_t character)
-{
-    return character < FromUnicode.size() ? FromUnicode[character] : '?';
-}
+char UnicodeToAnsiChar(char32_t character) { return character < FromUnicode.size() ? FromUnicode[character] : '?'; }
 
-bool IsAnsiLeadByte(unsigned char byte)
-{
-    return LeadBytes[byte];
-}
+bool IsAnsiLeadByte(unsigned char byte) { return LeadBytes[byte]; }
 
-char AnsiLowerCase(char byte)
-{
-    return LowerCase[static_cast<unsigned char>(byte)];
-}
+char AnsiLowerCase(char byte) { return LowerCase[static_cast<unsigned char>(byte)]; }
 
-std::u16string AnsiToUtf16(std::string_view text)
-{
+std::u16string AnsiToUtf16(std::string_view text) {
     std::u16string result(text.size(), u'\0');
     const char* in = text.data();
     char16_t* out = result.data();
@@ -269,8 +235,7 @@ std::u16string AnsiToUtf16(std::string_view text)
     return result;
 }
 
-String Utf16ToAnsi(std::u16string_view text)
-{
+String Utf16ToAnsi(std::u16string_view text) {
     // A character never takes more bytes than code units, so the result fits the input's length.
     String result(text.size(), '\0');
     const char16_t* in = text.data();
@@ -300,8 +265,7 @@ String Utf16ToAnsi(std::u16string_view text)
     return result;
 }
 
-std::string AnsiToUtf8(std::string_view text)
-{
+std::string AnsiToUtf8(std::string_view text) {
     // Sizing in a first pass is cheaper than growing a string of tens of MB byte by byte.
     std::string result(Utf8Length(text), '\0');
     const char* in = text.data();
@@ -322,8 +286,7 @@ std::string AnsiToUtf8(std::string_view text)
     return result;
 }
 
-String Utf8ToAnsi(std::string_view text)
-{
+String Utf8ToAnsi(std::string_view text) {
     // Each character or malformed subpart takes at least one byte and yields exactly one.
     String result(text.size(), '\0');
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
@@ -350,13 +313,11 @@ String Utf8ToAnsi(std::string_view text)
     return result;
 }
 
-String AnsiText(std::u8string_view text)
-{
+String AnsiText(std::u8string_view text) {
     return Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
-bool IsAscii(std::string_view text)
-{
+bool IsAscii(std::string_view text) {
     std::size_t i = 0;
     for (; i + ChunkBytes <= text.size(); i += ChunkBytes)
         if (!IsAsciiChunk(text.data() + i))
@@ -367,13 +328,9 @@ bool IsAscii(std::string_view text)
     return true;
 }
 
-std::size_t Utf8LengthOfAnsi(std::string_view text)
-{
-    return Utf8Length(text);
-}
+std::size_t Utf8LengthOfAnsi(std::string_view text) { return Utf8Length(text); }
 
-bool AnsiEqualsUtf8(std::string_view ansi, std::string_view utf8)
-{
+bool AnsiEqualsUtf8(std::string_view ansi, std::string_view utf8) {
     if (Utf8Length(ansi) != utf8.size())
         return false;
     const char* in = ansi.data();

@@ -10,8 +10,7 @@ extern char** environ;
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view left, std::string_view right)
-{
+bool EqualIgnoringCase(std::string_view left, std::string_view right) {
     if (left.size() != right.size())
         return false;
     for (std::size_t i = 0; i < left.size(); ++i)
@@ -20,8 +19,7 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right)
     return true;
 }
 
-TEnvironment CopyProcessEnvironment()
-{
+TEnvironment CopyProcessEnvironment() {
     std::vector<String> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
         entries.push_back(Utf8ToAnsi(*entry));
@@ -30,8 +28,7 @@ TEnvironment CopyProcessEnvironment()
 
 // A function-local static, so that an initialiser in another file that asks for the environment
 // before this file's initialisers have run still gets a constructed copy.
-const TEnvironment& StartupEnvironment()
-{
+const TEnvironment& StartupEnvironment() {
     static const TEnvironment copy = CopyProcessEnvironment();
     return copy;
 }
@@ -46,37 +43,28 @@ const TEnvironment* ReplacedEnvironment = nullptr;
 
 } // namespace
 
-TEnvironment::TEnvironment(std::vector<String> entries)
-    : FEntries(std::move(entries))
-{
-}
+TEnvironment::TEnvironment(std::vector<String> entries) : FEntries(std::move(entries)) {}
 
-std::optional<String> TEnvironment::Lookup(const String& name) const
-{
+std::optional<String> TEnvironment::Lookup(const String& name) const {
     // No variable has an empty name; without this, "=C:=C:\" style entries would answer it.
     if (name.empty())
         return std::nullopt;
     for (const String& entry : FEntries) {
-        if (entry.size() > name.size() && entry[name.size()] == '='
-            && EqualIgnoringCase(std::string_view(entry).substr(0, name.size()), name))
+        if (entry.size() > name.size() && entry[name.size()] == '=' &&
+            EqualIgnoringCase(std::string_view(entry).substr(0, name.size()), name))
             return entry.substr(name.size() + 1);
     }
     return std::nullopt;
 }
 
-const TEnvironment& ProcessEnvironment()
-{
+const TEnvironment& ProcessEnvironment() {
     return ReplacedEnvironment != nullptr ? *ReplacedEnvironment : StartupEnvironment();
 }
 
 TScopedEnvironment::TScopedEnvironment(TEnvironment environment)
-    : FEnvironment(std::move(environment))
-    , FPrevious(ReplacedEnvironment)
-{
+    : FEnvironment(std::move(environment)),
+      FPrevious(ReplacedEnvironment) {
     ReplacedEnvironment = &FEnvironment;
 }
 
-TScopedEnvironment::~TScopedEnvironment()
-{
-    ReplacedEnvironment = FPrevious;
-}
+TScopedEnvironment::~TScopedEnvironment() { ReplacedEnvironment = FPrevious; }

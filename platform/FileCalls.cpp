@@ -12,9 +12,7 @@ TFileCalls SystemFileCalls() {
         return ::fgetxattr(fd, name, value, size);
     };
     calls.SetLock = [](int fd, struct flock* lock) { return ::fcntl(fd, F_OFD_SETLK, lock); };
-    calls.PRead = [](int fd, void* buffer, size_t count, off_t offset) {
-        return ::pread(fd, buffer, count, offset);
-    };
+    calls.PRead = [](int fd, void* buffer, size_t count, off_t offset) { return ::pread(fd, buffer, count, offset); };
     calls.PWrite = [](int fd, const void* buffer, size_t count, off_t offset) {
         return ::pwrite(fd, buffer, count, offset);
     };

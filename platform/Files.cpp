@@ -65,8 +65,7 @@ bool ReadToEnd(int fd, String& content, std::size_t expected) {
     for (;;) {
         if (size == content.size())
             content.resize(content.size() * 2);
-        ssize_t got = FileCalls().PRead(fd, content.data() + size, content.size() - size,
-                                        static_cast<off_t>(size));
+        ssize_t got = FileCalls().PRead(fd, content.data() + size, content.size() - size, static_cast<off_t>(size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -82,8 +81,7 @@ bool ReadToEnd(int fd, String& content, std::size_t expected) {
 bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t put = FileCalls().PWrite(fd, bytes.data() + done, bytes.size() - done,
-                                         static_cast<off_t>(done));
+        ssize_t put = FileCalls().PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)

@@ -22,9 +22,7 @@ bool IsHourConversion(char conversion) {
     return conversion == 'H' || conversion == 'I' || conversion == 'k' || conversion == 'l';
 }
 
-bool IsFlag(char c) {
-    return c == '-' || c == '_' || c == '0' || c == '^' || c == '#';
-}
+bool IsFlag(char c) { return c == '-' || c == '_' || c == '0' || c == '^' || c == '#'; }
 
 void AppendLiteral(std::vector<TPatternPiece>& pieces, char character) {
     if (pieces.empty() || pieces.back().Conversion != 0)
@@ -34,8 +32,7 @@ void AppendLiteral(std::vector<TPatternPiece>& pieces, char character) {
 
 // %r is replaced by twelveHourPattern; inside that expansion %r stands for nothing, so a
 // pattern naming itself cannot recurse.
-void SplitPattern(const String& pattern, const String& twelveHourPattern,
-                  std::vector<TPatternPiece>& pieces) {
+void SplitPattern(const String& pattern, const String& twelveHourPattern, std::vector<TPatternPiece>& pieces) {
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%' || i + 1 == pattern.size()) {
             AppendLiteral(pieces, pattern[i]);
@@ -109,8 +106,8 @@ char ToAnsiByte(TIconv& encoder, char* unit, std::size_t unitSize) {
 
 } // namespace
 
-TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern,
-                                 std::optional<String> amMarker, std::optional<String> pmMarker) {
+TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern, std::optional<String> amMarker,
+                                 std::optional<String> pmMarker) {
     TRawTimeSettings settings;
     settings.AmMarker = std::move(amMarker);
     settings.PmMarker = std::move(pmMarker);
@@ -198,8 +195,7 @@ TRawTimeSettings ReadLocaleTimeSettings() {
             return std::nullopt;
         return LocaleTextToAnsi(value, codeset ? codeset : "ANSI_X3.4-1968");
     };
-    return ScanTimePattern(text(T_FMT).value_or(""), text(T_FMT_AMPM).value_or(""), text(AM_STR),
-                           text(PM_STR));
+    return ScanTimePattern(text(T_FMT).value_or(""), text(T_FMT_AMPM).value_or(""), text(AM_STR), text(PM_STR));
 }
 
 TLongTimeFormat ComposeLongTimeFormat(const TRawTimeSettings& settings) {
@@ -215,9 +211,7 @@ TLongTimeFormat ComposeLongTimeFormat(const TRawTimeSettings& settings) {
 }
 
 String FormatTimeOfDay(const TLongTimeFormat& format, TTimeOfDay time) {
-    const auto twoDigits = [](int value) {
-        return (value < 10 ? "0" : "") + std::to_string(value);
-    };
+    const auto twoDigits = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
     int hour = time.Hour;
     if (format.TwelveHour) {
         hour %= 12;
@@ -257,6 +251,4 @@ void ReadRegionalSettings() {
     FormatInUse() = ComposeLongTimeFormat(reader ? reader() : ReadLocaleTimeSettings());
 }
 
-void SetTimeSettingsReaderForTesting(std::function<TRawTimeSettings()> reader) {
-    ReaderOverride() = std::move(reader);
-}
+void SetTimeSettingsReaderForTesting(std::function<TRawTimeSettings()> reader) { ReaderOverride() = std::move(reader); }

@@ -30,8 +30,8 @@ struct TLongTimeFormat {
 };
 
 /// The settings held by a POSIX time pattern (T_FMT, with %T and %r expanded) and its markers.
-TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern,
-                                 std::optional<String> amMarker, std::optional<String> pmMarker);
+TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern, std::optional<String> amMarker,
+                                 std::optional<String> pmMarker);
 /// Text in a locale's codeset as ANSI; each character the code page lacks and each invalid byte becomes '?'.
 String LocaleTextToAnsi(std::string_view text, const char* codeset);
 /// The settings of the locale that LC_ALL, LC_TIME and LANG name now.

@@ -10,8 +10,8 @@ QString AnsiToQString(const String& text) {
 }
 
 String QStringToAnsi(const QString& text) {
-    return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                           static_cast<std::size_t>(text.size())));
+    return Utf16ToAnsi(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 QString ToCodePage(const QString& text) { return AnsiToQString(QStringToAnsi(text)); }

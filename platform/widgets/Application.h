@@ -39,8 +39,7 @@ public:
     void SetTitle(const String& title);
 
     /// Creates a form of class T; reference points at it while its constructor runs and is null when that throws.
-    template <class T>
-    void CreateForm(T*& reference);
+    template <class T> void CreateForm(T*& reference);
     /// Shows the main form in the launch's show state and runs the message loop until the main form closes.
     void Run();
     /// The show state of the launch; this platform's launches bring none, so the window opens normal.
@@ -72,8 +71,7 @@ extern TApplication* Application;
 /// Runs an event handler of a component: an error that escapes it is shown in the error box and the loop goes on.
 void CallEventHandler(const std::function<void()>& handler);
 
-template <class T>
-void TApplication::CreateForm(T*& reference) {
+template <class T> void TApplication::CreateForm(T*& reference) {
     // The reference is set before the constructor runs, so that what the constructor calls reaches the form.
     void* storage = ::operator new(sizeof(T));
     reference = static_cast<T*>(storage);

@@ -67,8 +67,8 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
 
 void TMemo::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
-    auto* document = reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL,
-                                                           static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+    auto* document = reinterpret_cast<void*>(
+        SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));

@@ -25,8 +25,7 @@ using namespace std::chrono_literals;
 /// A child process, killed if the test ends before it does.
 class TChild {
 public:
-    template <class F>
-    explicit TChild(F&& body) {
+    template <class F> explicit TChild(F&& body) {
         FPid = fork();
         if (FPid == 0) {
             body();
@@ -41,7 +40,8 @@ public:
     }
     /// The exit status once the child has ended within the timeout.
     std::optional<int> Wait(std::chrono::milliseconds timeout) {
-        for (auto end = std::chrono::steady_clock::now() + timeout; !FStatus && std::chrono::steady_clock::now() < end;) {
+        for (auto end = std::chrono::steady_clock::now() + timeout;
+             !FStatus && std::chrono::steady_clock::now() < end;) {
             int status = 0;
             if (waitpid(FPid, &status, WNOHANG) == FPid)
                 FStatus = status;

@@ -8,12 +8,9 @@ TEST(HostsLocationTest, JoinsTheSystemDriveAsFoundWithTheFixedTail) {
         std::vector<String> Environment;
         String Drive;
     } cases[] = {
-        {{"PATH=/usr/bin"}, ""},
-        {{"SystemDrive=D:"}, "D:"},
-        {{"SystemDrive=C:\\"}, "C:\\"},
-        {{"HOME=/root", "systemdrive=E:"}, "E:"},
-        {{"SystemDriveOld=Z:"}, ""},
-        {{"SystemDriveOld=Z:", "SYSTEMDRIVE=/mnt/c"}, "/mnt/c"},
+        {{"PATH=/usr/bin"}, ""},        {{"SystemDrive=D:"}, "D:"},
+        {{"SystemDrive=C:\\"}, "C:\\"}, {{"HOME=/root", "systemdrive=E:"}, "E:"},
+        {{"SystemDriveOld=Z:"}, ""},    {{"SystemDriveOld=Z:", "SYSTEMDRIVE=/mnt/c"}, "/mnt/c"},
         {{"SystemDrive= F: "}, " F: "},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-#include "document/StatusMessages.h"
 #include "document/TextFiles.h"
+#include "document/StatusMessages.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/TempDir.h"
 
@@ -59,11 +59,8 @@ TEST(NormaliseLineBreaksTest, NeverTakesATrailByteForALineBreak) {
         String In;
         String Out;
     } cases[] = {
-        {"\x81\n", "\x81\n"},
-        {"\x81\r\n", "\x81\r\r\n"},
-        {"\x81\n\n", "\x81\n\r\n"},
-        {"a\xE0", "a\xE0"},
-        {"\n\x9F\r\r", "\r\n\x9F\r\r\n"},
+        {"\x81\n", "\x81\n"}, {"\x81\r\n", "\x81\r\r\n"},       {"\x81\n\n", "\x81\n\r\n"},
+        {"a\xE0", "a\xE0"},   {"\n\x9F\r\r", "\r\n\x9F\r\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormaliseLineBreaks(c.In, ShiftJisLeadBytes), c.Out) << testing::PrintToString(c.In);

@@ -1,6 +1,6 @@
+#include "platform/widgets/Application.h"
 #include "platform/CodePage.h"
 #include "platform/widgets/AnsiQt.h"
-#include "platform/widgets/Application.h"
 #include "platform/widgets/Menus.h"
 
 #include <gtest/gtest.h>
@@ -72,9 +72,17 @@ TEST(ErrorBoxTextTest, AddsAFullStopAfterALastByteAboveTheFullStop) {
         String Message;
         String Text;
     } cases[] = {
-        {"Latin", "Latin."},    {"\xCA\xE8\xF0\xE8\xEB\xEB\xE8\xF6\xE0", "\xCA\xE8\xF0\xE8\xEB\xEB\xE8\xF6\xE0."},
-        {"digit 7", "digit 7."}, {"what?", "what?."}, {"a/", "a/."}, {"done.", "done."}, {"stop!", "stop!"},
-        {"comma,", "comma,"},   {"dash-", "dash-"},  {"paren(", "paren("}, {"", ""},
+        {"Latin", "Latin."},
+        {"\xCA\xE8\xF0\xE8\xEB\xEB\xE8\xF6\xE0", "\xCA\xE8\xF0\xE8\xEB\xEB\xE8\xF6\xE0."},
+        {"digit 7", "digit 7."},
+        {"what?", "what?."},
+        {"a/", "a/."},
+        {"done.", "done."},
+        {"stop!", "stop!"},
+        {"comma,", "comma,"},
+        {"dash-", "dash-"},
+        {"paren(", "paren("},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TApplication::ErrorBoxText(c.Message), c.Text) << c.Message;

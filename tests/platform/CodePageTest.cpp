@@ -14,8 +14,7 @@
 namespace {
 
 // glibc's converter is an independent source for the code page; it leaves 0x98 unassigned.
-std::optional<std::string> Iconv(const char* from, const char* to, std::string_view input)
-{
+std::optional<std::string> Iconv(const char* from, const char* to, std::string_view input) {
     const iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
@@ -32,25 +31,22 @@ std::optional<std::string> Iconv(const char* from, const char* to, std::string_v
     return output;
 }
 
-std::u16string FromUtf16Le(const std::string& bytes)
-{
+std::u16string FromUtf16Le(const std::string& bytes) {
     std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i])
-                                       | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        units +=
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
     return units;
 }
 
-std::string AllBytes()
-{
+std::string AllBytes() {
     std::string bytes;
     for (int byte = 0; byte < 0x100; ++byte)
         bytes += static_cast<char>(byte);
     return bytes;
 }
 
-std::string Bytes(std::u8string_view text)
-{
+std::string Bytes(std::u8string_view text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
@@ -58,10 +54,7 @@ std::string Bytes(std::u8string_view text)
 // (a std::string would hide it behind its terminator and spare capacity).
 class TExactBuffer {
 public:
-    explicit TExactBuffer(std::string_view text)
-        : FSize(text.size())
-        , FData(new char[text.size()])
-    {
+    explicit TExactBuffer(std::string_view text) : FSize(text.size()), FData(new char[text.size()]) {
         std::memcpy(FData.get(), text.data(), text.size());
     }
 
@@ -72,8 +65,7 @@ private:
     std::unique_ptr<char[]> FData;
 };
 
-TEST(CodePageTable, AgreesWithIconvCp1251OnEveryAssignedByte)
-{
+TEST(CodePageTable, AgreesWithIconvCp1251OnEveryAssignedByte) {
     ASSERT_TRUE(Iconv("CP1251", "UTF-8", "A")) << "glibc has no CP1251 converter here";
     for (int byte = 0; byte < 0x100; ++byte) {
         if (byte == 0x98)
@@ -90,16 +82,14 @@ TEST(CodePageTable, AgreesWithIconvCp1251OnEveryAssignedByte)
     }
 }
 
-TEST(CodePageTable, UnassignedByte98StandsForU0098)
-{
+TEST(CodePageTable, UnassignedByte98StandsForU0098) {
     EXPECT_EQ(AnsiToUnicodeChar(0x98), u'\u0098');
     EXPECT_EQ(UnicodeToAnsiChar(0x0098), '\x98');
     EXPECT_EQ(AnsiToUtf8("\x98"), "\xC2\x98");
     EXPECT_EQ(Utf8ToAnsi("\xC2\x98"), "\x98");
 }
 
-TEST(CodePageTable, OnlyTheCodePageCharactersSurviveUnicodeToAnsiAndBack)
-{
+TEST(CodePageTable, OnlyTheCodePageCharactersSurviveUnicodeToAnsiAndBack) {
     int charactersKept = 0;
     for (char32_t character = 0; character < 0x10000; ++character) {
         const char ansi = UnicodeToAnsiChar(character);
@@ -111,21 +101,18 @@ TEST(CodePageTable, OnlyTheCodePageCharactersSurviveUnicodeToAnsiAndBack)
     EXPECT_EQ(charactersKept, 0x100);
 }
 
-TEST(CodePageTable, CharactersBeyondTheBmpBecomeQuestionMarks)
-{
+TEST(CodePageTable, CharactersBeyondTheBmpBecomeQuestionMarks) {
     // A table indexed by the low 16 bits would take U+10410 for А.
     for (char32_t character : {U'\U00010410', U'\U00010041', U'\U0001F600', U'\U0010FFFF', char32_t{0x110000}})
         EXPECT_EQ(UnicodeToAnsiChar(character), '?') << std::hex << static_cast<unsigned>(character);
 }
 
-TEST(CodePageTable, NoByteIsALeadByte)
-{
+TEST(CodePageTable, NoByteIsALeadByte) {
     for (int byte = 0; byte < 0x100; ++byte)
         EXPECT_FALSE(IsAnsiLeadByte(static_cast<unsigned char>(byte))) << byte;
 }
 
-TEST(CodePageTable, LowerCaseFoldsExactlyTheLatinAndCyrillicCapitals)
-{
+TEST(CodePageTable, LowerCaseFoldsExactlyTheLatinAndCyrillicCapitals) {
     const String upper = AnsiText(u8"ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
     const String lower = AnsiText(u8"abcdefghijklmnopqrstuvwxyzабвгдежзийклмнопрстуфхцчшщъыьэюяёђѓєѕіїјљњћќўџґ");
     ASSERT_EQ(upper.size(), lower.size());
@@ -139,8 +126,7 @@ TEST(CodePageTable, LowerCaseFoldsExactlyTheLatinAndCyrillicCapitals)
     }
 }
 
-TEST(CodePageRoundTrip, EveryByteSurvivesAnsiToUtf16AndBack)
-{
+TEST(CodePageRoundTrip, EveryByteSurvivesAnsiToUtf16AndBack) {
     // Prefixes of every length put each byte at every offset of an eight-byte chunk.
     for (std::size_t prefix = 0; prefix < 16; ++prefix) {
         const std::string text = std::string(prefix, 'a') + AllBytes() + std::string(prefix, 'z');
@@ -148,16 +134,14 @@ TEST(CodePageRoundTrip, EveryByteSurvivesAnsiToUtf16AndBack)
     }
 }
 
-TEST(CodePageRoundTrip, EveryByteSurvivesAnsiToUtf8AndBack)
-{
+TEST(CodePageRoundTrip, EveryByteSurvivesAnsiToUtf8AndBack) {
     for (std::size_t prefix = 0; prefix < 16; ++prefix) {
         const std::string text = std::string(prefix, 'a') + AllBytes() + std::string(prefix, 'z');
         EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(text)), text) << "prefix " << prefix;
     }
 }
 
-TEST(CodePageConversion, NonAsciiCharacterIsConvertedAtEveryPositionOfLongAsciiText)
-{
+TEST(CodePageConversion, NonAsciiCharacterIsConvertedAtEveryPositionOfLongAsciiText) {
     // Guards the word-at-a-time ASCII paths: a chunk must never swallow the one non-ASCII letter.
     const std::string ascii(40, '.');
     const String ansiLetter = AnsiText(u8"Ж");
@@ -177,8 +161,7 @@ TEST(CodePageConversion, NonAsciiCharacterIsConvertedAtEveryPositionOfLongAsciiT
     }
 }
 
-TEST(CodePageConversion, NulBytesPassThroughEveryConversion)
-{
+TEST(CodePageConversion, NulBytesPassThroughEveryConversion) {
     const std::string ansi("a\0b\0\0c", 6);
     const std::u16string utf16(u"a\0b\0\0c", 6);
     EXPECT_EQ(AnsiToUtf16(ansi), utf16);
@@ -187,16 +170,14 @@ TEST(CodePageConversion, NulBytesPassThroughEveryConversion)
     EXPECT_EQ(Utf8ToAnsi(ansi), ansi);
 }
 
-TEST(CodePageConversion, EmptyTextStaysEmpty)
-{
+TEST(CodePageConversion, EmptyTextStaysEmpty) {
     EXPECT_EQ(AnsiToUtf16(""), u"");
     EXPECT_EQ(Utf16ToAnsi(u""), "");
     EXPECT_EQ(AnsiToUtf8(""), "");
     EXPECT_EQ(Utf8ToAnsi(""), "");
 }
 
-TEST(CodePageConversion, ProgramTextComesOutInWindows1251)
-{
+TEST(CodePageConversion, ProgramTextComesOutInWindows1251) {
     EXPECT_EQ(AnsiText(u8"Файл hosts успешно открыт"),
               "\xD4\xE0\xE9\xEB hosts \xF3\xF1\xEF\xE5\xF8\xED\xEE \xEE\xF2\xEA\xF0\xFB\xF2");
 }
@@ -207,29 +188,36 @@ struct TUtf16Case {
     std::string Expected;
 };
 
-void PrintTo(const TUtf16Case& testCase, std::ostream* out)
-{
-    *out << testCase.Description;
-}
+void PrintTo(const TUtf16Case& testCase, std::ostream* out) { *out << testCase.Description; }
 
 class Utf16ToAnsiCases : public testing::TestWithParam<TUtf16Case> {};
 
-TEST_P(Utf16ToAnsiCases, GiveOneByteOrQuestionMarkPerCharacter)
-{
+TEST_P(Utf16ToAnsiCases, GiveOneByteOrQuestionMarkPerCharacter) {
     EXPECT_EQ(Utf16ToAnsi(GetParam().Input), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePageConversion, Utf16ToAnsiCases, testing::Values(
-    TUtf16Case{"CharacterOutsideCodePage", u"a\u65E5b", "a?b"},
-    TUtf16Case{"SurrogatePairIsOneCharacter", u"a\U0001F600b", "a?b"},
-    TUtf16Case{"LoneHighSurrogateAtEnd", u"a\xD800", "a?"},
-    TUtf16Case{"LoneHighSurrogateBeforeLetter", u"\xD800" "A", "?A"},
-    TUtf16Case{"LoneLowSurrogate", u"\xDC00" "b", "?b"},
-    TUtf16Case{"LowSurrogateBeforeHigh", u"\xDC00\xD800", "??"},
-    TUtf16Case{"LoneHighThenPair", u"\xD800\xD83D\xDE00", "??"},
-    TUtf16Case{"PairInsideLongAscii", u"0123456789\U0001F600" "0123456789", "0123456789?0123456789"},
-    TUtf16Case{"LatinLetterOutsideCodePage", u"\u00E9", "?"}),
-    [](const testing::TestParamInfo<TUtf16Case>& info) { return std::string(info.param.Description); });
+INSTANTIATE_TEST_SUITE_P(CodePageConversion, Utf16ToAnsiCases,
+                         testing::Values(TUtf16Case{"CharacterOutsideCodePage", u"a\u65E5b", "a?b"},
+                                         TUtf16Case{"SurrogatePairIsOneCharacter", u"a\U0001F600b", "a?b"},
+                                         TUtf16Case{"LoneHighSurrogateAtEnd", u"a\xD800", "a?"},
+                                         TUtf16Case{"LoneHighSurrogateBeforeLetter",
+                                                    u"\xD800"
+                                                    "A",
+                                                    "?A"},
+                                         TUtf16Case{"LoneLowSurrogate",
+                                                    u"\xDC00"
+                                                    "b",
+                                                    "?b"},
+                                         TUtf16Case{"LowSurrogateBeforeHigh", u"\xDC00\xD800", "??"},
+                                         TUtf16Case{"LoneHighThenPair", u"\xD800\xD83D\xDE00", "??"},
+                                         TUtf16Case{"PairInsideLongAscii",
+                                                    u"0123456789\U0001F600"
+                                                    "0123456789",
+                                                    "0123456789?0123456789"},
+                                         TUtf16Case{"LatinLetterOutsideCodePage", u"\u00E9", "?"}),
+                         [](const testing::TestParamInfo<TUtf16Case>& info) {
+                             return std::string(info.param.Description);
+                         });
 
 struct TUtf8Case {
     const char* Description;
@@ -237,44 +225,58 @@ struct TUtf8Case {
     std::string Expected;
 };
 
-void PrintTo(const TUtf8Case& testCase, std::ostream* out)
-{
-    *out << testCase.Description;
-}
+void PrintTo(const TUtf8Case& testCase, std::ostream* out) { *out << testCase.Description; }
 
 class Utf8ToAnsiCases : public testing::TestWithParam<TUtf8Case> {};
 
-TEST_P(Utf8ToAnsiCases, GiveOneByteOrQuestionMarkPerCharacterOrInvalidPart)
-{
+TEST_P(Utf8ToAnsiCases, GiveOneByteOrQuestionMarkPerCharacterOrInvalidPart) {
     EXPECT_EQ(Utf8ToAnsi(TExactBuffer(GetParam().Input).View()), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePageConversion, Utf8ToAnsiCases, testing::Values(
-    TUtf8Case{"TwoByteCyrillic", "\xD0\x96", "\xC6"},
-    TUtf8Case{"ThreeByteEuro", "\xE2\x82\xAC", "\x88"},
-    TUtf8Case{"FourByteCharacterOutsideCodePage", "a\xF0\x9F\x98\x80" "b", "a?b"},
-    TUtf8Case{"StrayContinuationByte", "a\x80" "b", "a?b"},
-    TUtf8Case{"BadContinuation", "\xD0" "A", "?A"},
-    TUtf8Case{"ThreeByteCutShortByLetter", "\xE2\x82" "A", "?A"},
-    TUtf8Case{"OverlongTwoByte", "\xC0\xAF", "??"},
-    TUtf8Case{"OverlongThreeByte", "\xE0\x80\xAF", "???"},
-    TUtf8Case{"OverlongFourByte", "\xF0\x8F\xBF\xBF", "????"},
-    TUtf8Case{"EncodedSurrogate", "\xED\xA0\x80", "???"},
-    TUtf8Case{"AboveU10FFFF", "\xF4\x90\x80\x80", "????"},
-    TUtf8Case{"LeadByteF5", "\xF5\x80", "??"},
-    TUtf8Case{"ByteFF", "\xFF" "a", "?a"},
-    TUtf8Case{"TruncatedTwoByteAtEnd", "a\xD0", "a?"},
-    TUtf8Case{"TruncatedThreeByteAtEnd", "a\xE2\x82", "a?"},
-    TUtf8Case{"TruncatedFourByteAtEnd", "a\xF0\x9F\x98", "a?"},
-    TUtf8Case{"MalformedInsideLongAscii", "0123456789\xC0" "0123456789", "0123456789?0123456789"}),
+INSTANTIATE_TEST_SUITE_P(
+    CodePageConversion, Utf8ToAnsiCases,
+    testing::Values(
+        TUtf8Case{"TwoByteCyrillic", "\xD0\x96", "\xC6"}, TUtf8Case{"ThreeByteEuro", "\xE2\x82\xAC", "\x88"},
+        TUtf8Case{"FourByteCharacterOutsideCodePage",
+                  "a\xF0\x9F\x98\x80"
+                  "b",
+                  "a?b"},
+        TUtf8Case{"StrayContinuationByte",
+                  "a\x80"
+                  "b",
+                  "a?b"},
+        TUtf8Case{"BadContinuation",
+                  "\xD0"
+                  "A",
+                  "?A"},
+        TUtf8Case{"ThreeByteCutShortByLetter",
+                  "\xE2\x82"
+                  "A",
+                  "?A"},
+        TUtf8Case{"OverlongTwoByte", "\xC0\xAF", "??"}, TUtf8Case{"OverlongThreeByte", "\xE0\x80\xAF", "???"},
+        TUtf8Case{"OverlongFourByte", "\xF0\x8F\xBF\xBF", "????"}, TUtf8Case{"EncodedSurrogate", "\xED\xA0\x80", "???"},
+        TUtf8Case{"AboveU10FFFF", "\xF4\x90\x80\x80", "????"}, TUtf8Case{"LeadByteF5", "\xF5\x80", "??"},
+        TUtf8Case{"ByteFF",
+                  "\xFF"
+                  "a",
+                  "?a"},
+        TUtf8Case{"TruncatedTwoByteAtEnd", "a\xD0", "a?"}, TUtf8Case{"TruncatedThreeByteAtEnd", "a\xE2\x82", "a?"},
+        TUtf8Case{"TruncatedFourByteAtEnd", "a\xF0\x9F\x98", "a?"},
+        TUtf8Case{"MalformedInsideLongAscii",
+                  "0123456789\xC0"
+                  "0123456789",
+                  "0123456789?0123456789"}),
     [](const testing::TestParamInfo<TUtf8Case>& info) { return std::string(info.param.Description); });
 
 } // namespace
 
-TEST(AnsiUtf8ComparisonTest, AgreesWithConvertingTheWholeText)
-{
+TEST(AnsiUtf8ComparisonTest, AgreesWithConvertingTheWholeText) {
     const std::string cases[] = {
-        "", "a", "127.0.0.1 localhost\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2, hosts", "\x88\x98\xFF",
+        "",
+        "a",
+        "127.0.0.1 localhost\r\n",
+        "\xCF\xF0\xE8\xE2\xE5\xF2, hosts",
+        "\x88\x98\xFF",
         std::string(37, 'x') + "\xC0" + std::string(13, 'y'),
     };
     for (const auto& ansi : cases) {

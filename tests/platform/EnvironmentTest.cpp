@@ -18,52 +18,47 @@ struct TLookupCase {
     std::optional<String> Expected;
 };
 
-void PrintTo(const TLookupCase& testCase, std::ostream* out)
-{
-    *out << testCase.Description;
-}
+void PrintTo(const TLookupCase& testCase, std::ostream* out) { *out << testCase.Description; }
 
 class EnvironmentLookup : public testing::TestWithParam<TLookupCase> {};
 
-TEST_P(EnvironmentLookup, FindsFirstEntryWithWholeNameInAnyCase)
-{
+TEST_P(EnvironmentLookup, FindsFirstEntryWithWholeNameInAnyCase) {
     EXPECT_EQ(TEnvironment(GetParam().Entries).Lookup(GetParam().Name), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Environment, EnvironmentLookup, testing::Values(
-    TLookupCase{"NotSet", {"PATH=/bin", "HOME=/root"}, "SystemDrive", std::nullopt},
-    TLookupCase{"EmptyEnvironment", {}, "SystemDrive", std::nullopt},
-    TLookupCase{"SameCase", {"SystemDrive=D:"}, "SystemDrive", "D:"},
-    TLookupCase{"BackslashKept", {"SystemDrive=C:\\"}, "SystemDrive", "C:\\"},
-    TLookupCase{"LowerCaseEntry", {"systemdrive=E:"}, "SystemDrive", "E:"},
-    TLookupCase{"UpperCaseEntry", {"SYSTEMDRIVE=C:"}, "SystemDrive", "C:"},
-    TLookupCase{"EntryNameLonger", {"SystemDriveOld=Z:"}, "SystemDrive", std::nullopt},
-    TLookupCase{"EntryNameLongerByOneLetter", {"SystemDriveX=Q:"}, "SystemDrive", std::nullopt},
-    TLookupCase{"EntryNameShorter", {"SystemDriv=Y:", "System=X:"}, "SystemDrive", std::nullopt},
-    TLookupCase{"LookedUpNameIsPrefixOfValue", {"System=Drive=W:"}, "SystemDrive", std::nullopt},
-    TLookupCase{"FirstMatchWins", {"SystemDriveOld=Z:", "SYSTEMDRIVE=C:", "SystemDrive=D:"}, "SystemDrive", "C:"},
-    TLookupCase{"ValueContainsEquals", {"Options=a=b=c"}, "Options", "a=b=c"},
-    TLookupCase{"EmptyValueIsPresent", {"SystemDrive="}, "SystemDrive", ""},
-    TLookupCase{"SpacesKept", {"SystemDrive= C: "}, "SystemDrive", " C: "},
-    TLookupCase{"EntryWithoutEquals", {"SystemDrive", "SystemDrive=F:"}, "SystemDrive", "F:"},
-    TLookupCase{"EmptyNameNeverMatches", {"=C:=C:\\"}, "", std::nullopt},
-    // 0x40 and 0x60 differ only in the case bit, yet are not letters.
-    TLookupCase{"NonLettersAreNotFolded", {"A@B=1", "A[=2"}, "A`b", std::nullopt},
-    TLookupCase{"CyrillicNameInAnyCase", {AnsiText(u8"ПУТЬЁ=x")}, AnsiText(u8"путьё"), "x"}),
+INSTANTIATE_TEST_SUITE_P(
+    Environment, EnvironmentLookup,
+    testing::Values(
+        TLookupCase{"NotSet", {"PATH=/bin", "HOME=/root"}, "SystemDrive", std::nullopt},
+        TLookupCase{"EmptyEnvironment", {}, "SystemDrive", std::nullopt},
+        TLookupCase{"SameCase", {"SystemDrive=D:"}, "SystemDrive", "D:"},
+        TLookupCase{"BackslashKept", {"SystemDrive=C:\\"}, "SystemDrive", "C:\\"},
+        TLookupCase{"LowerCaseEntry", {"systemdrive=E:"}, "SystemDrive", "E:"},
+        TLookupCase{"UpperCaseEntry", {"SYSTEMDRIVE=C:"}, "SystemDrive", "C:"},
+        TLookupCase{"EntryNameLonger", {"SystemDriveOld=Z:"}, "SystemDrive", std::nullopt},
+        TLookupCase{"EntryNameLongerByOneLetter", {"SystemDriveX=Q:"}, "SystemDrive", std::nullopt},
+        TLookupCase{"EntryNameShorter", {"SystemDriv=Y:", "System=X:"}, "SystemDrive", std::nullopt},
+        TLookupCase{"LookedUpNameIsPrefixOfValue", {"System=Drive=W:"}, "SystemDrive", std::nullopt},
+        TLookupCase{"FirstMatchWins", {"SystemDriveOld=Z:", "SYSTEMDRIVE=C:", "SystemDrive=D:"}, "SystemDrive", "C:"},
+        TLookupCase{"ValueContainsEquals", {"Options=a=b=c"}, "Options", "a=b=c"},
+        TLookupCase{"EmptyValueIsPresent", {"SystemDrive="}, "SystemDrive", ""},
+        TLookupCase{"SpacesKept", {"SystemDrive= C: "}, "SystemDrive", " C: "},
+        TLookupCase{"EntryWithoutEquals", {"SystemDrive", "SystemDrive=F:"}, "SystemDrive", "F:"},
+        TLookupCase{"EmptyNameNeverMatches", {"=C:=C:\\"}, "", std::nullopt},
+        // 0x40 and 0x60 differ only in the case bit, yet are not letters.
+        TLookupCase{"NonLettersAreNotFolded", {"A@B=1", "A[=2"}, "A`b", std::nullopt},
+        TLookupCase{"CyrillicNameInAnyCase", {AnsiText(u8"ПУТЬЁ=x")}, AnsiText(u8"путьё"), "x"}),
     [](const testing::TestParamInfo<TLookupCase>& info) { return std::string(info.param.Description); });
 
 // Restores a variable of the real process environment after a test changed it.
 class TRestoredVariable {
 public:
-    explicit TRestoredVariable(const char* name)
-        : FName(name)
-    {
+    explicit TRestoredVariable(const char* name) : FName(name) {
         if (const char* value = std::getenv(name))
             FValue = value;
     }
 
-    ~TRestoredVariable()
-    {
+    ~TRestoredVariable() {
         if (FValue)
             setenv(FName, FValue->c_str(), 1);
         else
@@ -78,8 +73,7 @@ private:
     std::optional<std::string> FValue;
 };
 
-TEST(ProcessEnvironment, SeesVariablePresentAtStart)
-{
+TEST(ProcessEnvironment, SeesVariablePresentAtStart) {
     const char* name = std::getenv("PATH") ? "PATH" : "HOME";
     const char* value = std::getenv(name);
     if (value == nullptr)
@@ -87,8 +81,7 @@ TEST(ProcessEnvironment, SeesVariablePresentAtStart)
     EXPECT_EQ(ProcessEnvironment().Lookup(name), Utf8ToAnsi(value));
 }
 
-TEST(ProcessEnvironment, IgnoresVariableSetLater)
-{
+TEST(ProcessEnvironment, IgnoresVariableSetLater) {
     const char* name = "PLOMRIK_SET_AFTER_START";
     ASSERT_EQ(std::getenv(name), nullptr);
     TRestoredVariable restored(name);
@@ -96,8 +89,7 @@ TEST(ProcessEnvironment, IgnoresVariableSetLater)
     EXPECT_EQ(ProcessEnvironment().Lookup(name), std::nullopt);
 }
 
-TEST(ProcessEnvironment, IgnoresLaterChangeOfVariablePresentAtStart)
-{
+TEST(ProcessEnvironment, IgnoresLaterChangeOfVariablePresentAtStart) {
     const char* name = std::getenv("PATH") ? "PATH" : "HOME";
     if (std::getenv(name) == nullptr)
         GTEST_SKIP() << "neither PATH nor HOME is set";
@@ -107,8 +99,7 @@ TEST(ProcessEnvironment, IgnoresLaterChangeOfVariablePresentAtStart)
     EXPECT_EQ(ProcessEnvironment().Lookup(name), atStart);
 }
 
-TEST(ProcessEnvironment, StartupCopyIsConvertedFromUtf8ToAnsi)
-{
+TEST(ProcessEnvironment, StartupCopyIsConvertedFromUtf8ToAnsi) {
     // Only a fresh process takes a new copy, so the check runs in a re-executed child that
     // inherits the variable.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -118,8 +109,7 @@ TEST(ProcessEnvironment, StartupCopyIsConvertedFromUtf8ToAnsi)
                 testing::ExitedWithCode(0), "");
 }
 
-TEST(ScopedEnvironment, ReplacesProcessEnvironmentUntilDestroyed)
-{
+TEST(ScopedEnvironment, ReplacesProcessEnvironmentUntilDestroyed) {
     const TEnvironment* startup = &ProcessEnvironment();
     {
         TScopedEnvironment scoped(TEnvironment({"SystemDrive=D:"}));
@@ -129,8 +119,7 @@ TEST(ScopedEnvironment, ReplacesProcessEnvironmentUntilDestroyed)
     EXPECT_EQ(&ProcessEnvironment(), startup);
 }
 
-TEST(ScopedEnvironment, NestedReplacementRestoresTheOuterOne)
-{
+TEST(ScopedEnvironment, NestedReplacementRestoresTheOuterOne) {
     const TEnvironment* startup = &ProcessEnvironment();
     {
         TScopedEnvironment outer(TEnvironment({"SystemDrive=D:"}));

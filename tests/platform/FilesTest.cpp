@@ -1,6 +1,6 @@
+#include "platform/Files.h"
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
-#include "platform/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,12 @@ TEST(ReadWholeFileTest, RefusesWhatIsNotAnExistingRegularFile) {
     std::filesystem::create_directory(dir.File("folder"));
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
     const std::string paths[] = {
-        dir.File("missing"), dir.File("no folder/hosts"), dir.File("folder"), dir.File("fifo"), "", "/dev/null",
+        dir.File("missing"),
+        dir.File("no folder/hosts"),
+        dir.File("folder"),
+        dir.File("fifo"),
+        "",
+        "/dev/null",
         dir.File("folder") + std::string(1, '\0') + "x",
     };
     for (const auto& path : paths)
@@ -308,7 +313,9 @@ std::function<void(TFileCalls&)> FailFirst(std::function<int(int)> TFileCalls::*
 }
 
 std::function<void(TFileCalls&)> FailAllocate(int error) {
-    return [=](TFileCalls& calls) { calls.FAllocate = [=](int, int, off_t, off_t) { return static_cast<int>(Fail(error)); }; };
+    return [=](TFileCalls& calls) {
+        calls.FAllocate = [=](int, int, off_t, off_t) { return static_cast<int>(Fail(error)); };
+    };
 }
 
 std::function<void(TFileCalls&)> FailTruncateOnce(int error) {
@@ -396,7 +403,9 @@ TEST(FailedSaveTest, KeepsTheFileUnderARealFileSizeLimit) {
     pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {4096, 4096};
+        struct rlimit limit {
+            4096, 4096
+        };
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             WriteWholeFile(path, LongContent);

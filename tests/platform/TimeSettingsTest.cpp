@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
 #include "platform/TimeSettings.h"
+#include "platform/Clock.h"
 #include "tests/support/Locales.h"
 #include "tests/support/TempDir.h"
 
@@ -43,9 +43,8 @@ void PrintTo(const TRawTimeSettings& settings, std::ostream* out) {
 
 void PrintTo(const TLongTimeFormat& format, std::ostream* out) {
     *out << (format.TwelveHour ? "12-hour" : "24-hour") << (format.LeadingZero ? ", leading zero" : "")
-         << (format.MarkerFirst ? ", marker first" : "") << ", separator "
-         << testing::PrintToString(format.Separator) << ", markers " << testing::PrintToString(format.AmMarker)
-         << '/' << testing::PrintToString(format.PmMarker);
+         << (format.MarkerFirst ? ", marker first" : "") << ", separator " << testing::PrintToString(format.Separator)
+         << ", markers " << testing::PrintToString(format.AmMarker) << '/' << testing::PrintToString(format.PmMarker);
 }
 
 namespace {
@@ -115,7 +114,11 @@ TEST(FormatTimeOfDay, TwelveHourClockShowsTheDialHourAndTheMarkerOfTheHalfDay) {
 TEST(FormatTimeOfDay, SeparatorFallsBackToColonOnlyWhenLongerThanOneByteOrUnreadable) {
     ExpectFormats({
         {WithSeparator(TwentyFour, "."), {9, 5, 7}, "9.05.07"},
-        {WithSeparator(TwentyFour, "\xF7"), {9, 5, 7}, "9\xF7" "05\xF7" "07"},
+        {WithSeparator(TwentyFour, "\xF7"),
+         {9, 5, 7},
+         "9\xF7"
+         "05\xF7"
+         "07"},
         {WithSeparator(TwentyFour, ""), {9, 5, 7}, "90507"},
         {WithSeparator(TwentyFourZero, ""), {9, 5, 7}, "090507"},
         {WithSeparator(TwentyFour, "::"), {9, 5, 7}, "9:05:07"},
@@ -178,9 +181,9 @@ TEST(Clock, ReplacementClockAnswersUntilRemoved) {
     const TTimeOfDay now = LocalTimeOfDay();
     const TTimeOfDay after = LocalTimeNow();
     // A second may tick between the readings; the clock must agree with one side of it.
-    EXPECT_TRUE(now == before || now == after) << testing::PrintToString(now) << " is outside "
-                                               << testing::PrintToString(before) << " .. "
-                                               << testing::PrintToString(after);
+    EXPECT_TRUE(now == before || now == after)
+        << testing::PrintToString(now) << " is outside " << testing::PrintToString(before) << " .. "
+        << testing::PrintToString(after);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,7 +280,9 @@ TEST(LocaleTextToAnsi, ConvertsFromTheCodesetAndMarksWhatCannotBeShown) {
         {"\xD1\x87", "UTF-8", "\xF7"},                 // Cyrillic che
         {"\xE2\x82\xAC\xD0\x81", "UTF-8", "\x88\xA8"}, // euro sign, Cyrillic capital io
         {"\xE2\x9C\x93x", "UTF-8", "?x"},              // check mark, absent from the code page
-        {"a\xFF" "b", "UTF-8", "a?b"},
+        {"a\xFF"
+         "b",
+         "UTF-8", "a?b"},
         {"a\xD1", "UTF-8", "a?"},
         {"\xC4\xD0", "KOI8-R", "\xE4\xEF"},
         {"ab\xC3\xA9", "NO-SUCH-CODESET", "ab??"},
@@ -361,7 +366,9 @@ TEST_F(TLocaleSettingsTest, SettingsComeFromTheLocaleInLcAllOrFromCWhenItIsMissi
         {"xx_XX.KOI8-R",
          {.TwelveHour = true, .MarkerFirst = true, .Separator = "\xF7", .AmMarker = "\xE4\xEF", .PmMarker = "\xEF\xEF"},
          {21, 5, 7},
-         "\xEF\xEF 9\xF7" "05\xF7" "07"},
+         "\xEF\xEF 9\xF7"
+         "05\xF7"
+         "07"},
         {"no_SUCH.UTF-8", CSettings, {9, 5, 7}, "09:05:07"},
     };
     for (const auto& c : cases) {
@@ -382,11 +389,8 @@ TEST_F(TLocaleSettingsTest, EachReadFollowsLcAllThenLcTimeThenLang) {
         const char* Lang;
         const TRawTimeSettings& Expected;
     } cases[] = {
-        {nullptr, nullptr, en, EnUsSettings},
-        {nullptr, ru, en, RuRuSettings},
-        {nullptr, en, ru, EnUsSettings},
-        {ru, en, en, RuRuSettings},
-        {nullptr, nullptr, nullptr, CSettings},
+        {nullptr, nullptr, en, EnUsSettings}, {nullptr, ru, en, RuRuSettings},        {nullptr, en, ru, EnUsSettings},
+        {ru, en, en, RuRuSettings},           {nullptr, nullptr, nullptr, CSettings},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("LC_ALL=") + (c.LcAll ? c.LcAll : "") + " LC_TIME=" + (c.LcTime ? c.LcTime : "") +
@@ -427,9 +431,17 @@ TEST_F(TInjectedSettingsTest, FallbacksApplyToWhatTheReaderReturns) {
         TLongTimeFormat Expected;
     } cases[] = {
         {{}, {.Separator = ":", .AmMarker = "am", .PmMarker = "pm"}},
-        {{.TwelveHour = true, .LeadingZero = true, .MarkerFirst = true, .Separator = "::", .AmMarker = "",
+        {{.TwelveHour = true,
+          .LeadingZero = true,
+          .MarkerFirst = true,
+          .Separator = "::",
+          .AmMarker = "",
           .PmMarker = std::nullopt},
-         {.TwelveHour = true, .LeadingZero = true, .MarkerFirst = true, .Separator = ":", .AmMarker = "",
+         {.TwelveHour = true,
+          .LeadingZero = true,
+          .MarkerFirst = true,
+          .Separator = ":",
+          .AmMarker = "",
           .PmMarker = "pm"}},
         {{.TwelveHour = true, .Separator = "", .AmMarker = std::nullopt, .PmMarker = ""},
          {.TwelveHour = true, .Separator = "", .AmMarker = "am", .PmMarker = ""}},

@@ -20,8 +20,8 @@ TTempDir::~TTempDir() {
     // Tests leave read-only files and folders behind; make them removable first.
     for (auto it = std::filesystem::recursive_directory_iterator(FPath, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     error);
     std::filesystem::remove_all(FPath, error);
 }
 

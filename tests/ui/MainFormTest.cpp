@@ -108,8 +108,7 @@ TEST_F(MainFormTest, LayoutFollowsTheDesignAndKeepsItsDistancesOnResizing) {
     const QSize client = form.ClientArea()->size();
     EXPECT_EQ(client, QSize(form.Scaled(570) + 130, form.Scaled(440) + 60));
     EXPECT_EQ(form.HostsMemo->geometry(), QRect(0, 0, client.width(), client.height() - form.Scaled(23)));
-    EXPECT_EQ(form.StatusBar->geometry(),
-              QRect(0, client.height() - form.Scaled(19), client.width(), form.Scaled(19)));
+    EXPECT_EQ(form.StatusBar->geometry(), QRect(0, client.height() - form.Scaled(19), client.width(), form.Scaled(19)));
 }
 
 TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
