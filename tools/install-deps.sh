@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need, and only those missing.
 set -eu
-packages="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev libgtest-dev locales xvfb xauth x11-utils libx11-dev"
+packages="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev libgtest-dev locales xvfb libx11-dev fonts-dejavu-core"
 missing=""
 for package in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
@@ -14,4 +14,4 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
