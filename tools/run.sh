@@ -8,7 +8,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 if [ -z "${SystemDrive:-}" ]; then
-    SystemDrive="$build/sample-drive"
+    SystemDrive="$(cd "$build" && pwd)/sample-drive"
     etc="$SystemDrive/Windows/System32/drivers/etc"
     if [ ! -f "$etc/hosts" ]; then
         mkdir -p "$etc"

@@ -300,12 +300,14 @@ std::function<void(TFileCalls&)> FailWritesAfter(std::size_t limit, int error) {
     };
 }
 
-std::function<void(TFileCalls&)> FailFirst(std::function<int(int)> TFileCalls::*call, int error) {
+/// Makes one call fail once with error; the calls after it pass.
+template <class... TArgs>
+std::function<void(TFileCalls&)> FailOnce(std::function<int(TArgs...)> TFileCalls::*call, int error) {
     return [=](TFileCalls& calls) {
         auto failed = std::make_shared<bool>(false);
-        calls.*call = [=, real = calls.*call](int fd) {
+        calls.*call = [=, real = calls.*call](TArgs... args) {
             if (*failed)
-                return real(fd);
+                return real(args...);
             *failed = true;
             return static_cast<int>(Fail(error));
         };
@@ -315,18 +317,6 @@ std::function<void(TFileCalls&)> FailFirst(std::function<int(int)> TFileCalls::*
 std::function<void(TFileCalls&)> FailAllocate(int error) {
     return [=](TFileCalls& calls) {
         calls.FAllocate = [=](int, int, off_t, off_t) { return static_cast<int>(Fail(error)); };
-    };
-}
-
-std::function<void(TFileCalls&)> FailTruncateOnce(int error) {
-    return [=](TFileCalls& calls) {
-        auto failed = std::make_shared<bool>(false);
-        calls.FTruncate = [=, real = calls.FTruncate](int fd, off_t length) {
-            if (*failed)
-                return real(fd, length);
-            *failed = true;
-            return static_cast<int>(Fail(error));
-        };
     };
 }
 
@@ -343,8 +333,8 @@ TEST(FailedSaveTest, LeavesTheOldBytesInPlace) {
         {"I/O error after some bytes", LongContent, FailWritesAfter(10, EIO)},
         {"I/O error on the first byte", LongContent, FailWritesAfter(0, EIO)},
         {"shorter text, I/O error midway", "x", FailWritesAfter(0, EIO)},
-        {"flush to disk fails", LongContent, FailFirst(&TFileCalls::FDataSync, EIO)},
-        {"cutting to the new length fails", "short", FailTruncateOnce(EIO)},
+        {"flush to disk fails", LongContent, FailOnce(&TFileCalls::FDataSync, EIO)},
+        {"cutting to the new length fails", "short", FailOnce(&TFileCalls::FTruncate, EIO)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
