@@ -51,7 +51,7 @@ bool SaveFile(const String& fileName) {
 }
 
 TMainForm::TMainForm(QWidget* Owner) : TForm(Owner) {
-    CreateForm();
+    CreateFrame();
     CreateMemo();
     CreateStatusBar();
     CreateMenu();
@@ -67,7 +67,7 @@ TMainForm::~TMainForm() {
         BindDocumentViews(nullptr, nullptr);
 }
 
-void TMainForm::CreateForm() {
+void TMainForm::CreateFrame() {
     SetCaption("Plomrik");
     SetColor(QApplication::palette().color(QPalette::Button));
     SetFont(QStringLiteral("MS Sans Serif"), 11, QApplication::palette().color(QPalette::WindowText));

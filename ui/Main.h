@@ -42,7 +42,7 @@ public:
     void N1Click(TObject* Sender);
 
 private:
-    void CreateForm();
+    void CreateFrame();
     void CreateMemo();
     void CreateStatusBar();
     void CreateMenu();
