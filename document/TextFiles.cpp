@@ -125,19 +125,27 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
     return NormaliseSingleByte(std::move(text));
 }
 
+namespace {
+
+TEditorText& Editor() {
+    if (TEditorText* editor = BoundEditor())
+        return *editor;
+    throw Exception("No editor");
+}
+
+} // namespace
+
 bool LoadFileToMemo(const String& fileName) {
     bool loaded = false;
     try {
-        TEditorText* editor = BoundEditor();
-        if (!editor)
-            throw Exception("No editor");
+        TEditorText& editor = Editor();
         String text = NormaliseLineBreaks(ReadWholeFile(fileName), IsAnsiLeadByte);
         // Equal text is left alone, so that the caret and the scroll position stay.
-        if (!editor->TextEquals(text)) {
+        if (!editor.TextEquals(text)) {
             // The editor holds no NUL: it takes the text up to the first one.
             if (std::size_t nul = text.find('\0'); nul != String::npos)
                 text.resize(nul);
-            if (!editor->SetText(text))
+            if (!editor.SetText(text))
                 throw Exception("Text too large");
         }
         loaded = true;
@@ -151,10 +159,7 @@ bool LoadFileToMemo(const String& fileName) {
 bool SaveMemoToFile(const String& fileName) {
     bool saved = false;
     try {
-        TEditorText* editor = BoundEditor();
-        if (!editor)
-            throw Exception("No editor");
-        WriteWholeFile(fileName, editor->GetText());
+        WriteWholeFile(fileName, Editor().GetText());
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

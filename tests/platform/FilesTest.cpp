@@ -238,24 +238,26 @@ TEST(FileAttributeTest, ParsesTheFourByteLittleEndianForm) {
         EXPECT_EQ(ParseNtfsAttrib(c.Value), c.Attributes) << testing::PrintToString(c.Value);
 }
 
-TEST(FileSharingTest, AReaderInAnotherProcessBlocksSavesButNotLoads) {
-    TTempDir dir;
-    const std::string path = dir.File("hosts");
-    WriteBytes(path, OldBytes);
-    TLockHolder reader(path, F_RDLCK);
-    EXPECT_EQ(ReadWholeFile(path), OldBytes);
-    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-    EXPECT_EQ(ReadBytes(path), OldBytes);
-}
-
-TEST(FileSharingTest, AWriterInAnotherProcessBlocksLoadsAndSaves) {
-    TTempDir dir;
-    const std::string path = dir.File("hosts");
-    WriteBytes(path, OldBytes);
-    TLockHolder writer(path, F_WRLCK);
-    EXPECT_THROW(ReadWholeFile(path), EFOpenError);
-    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-    EXPECT_EQ(ReadBytes(path), OldBytes);
+TEST(FileSharingTest, ALockInAnotherProcessDecidesWhatLoadsAndSavesMayDo) {
+    struct TCase {
+        const char* Name;
+        short Lock;
+        bool LoadWorks;
+    } cases[] = {{"a reader lets loads go on", F_RDLCK, true}, {"a writer keeps loads out", F_WRLCK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TLockHolder holder(path, c.Lock);
+        if (c.LoadWorks)
+            EXPECT_EQ(ReadWholeFile(path), OldBytes);
+        else
+            EXPECT_THROW(ReadWholeFile(path), EFOpenError);
+        // Nobody may save while anybody else holds the file.
+        EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+        EXPECT_EQ(ReadBytes(path), OldBytes);
+    }
 }
 
 TEST(FileSharingTest, LocksEndWithTheOperation) {
