@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 // glibc's newlocale builds a search list from LOCPATH and never frees it; only the tests set LOCPATH, so the
-// leak checker of the sanitizer build lets that list go.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// leak checker of the sanitizer build lets that list go. The frame reads argz_add_sep or __argz_add_sep,
+// depending on the symbols at hand; the pattern matches both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace {
 
