@@ -28,7 +28,8 @@ TEST(StatusBarTest, RedrawsOnlyWhenTheTextChanges) {
     bar->SetSimpleText("[9:05:07] first");
     bar->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
-    QTest::qWait(50);
+    // Let the first paints settle before counting.
+    QTest::qWait(200);
     TPaintCounter counter;
     bar->Label()->installEventFilter(&counter);
 
