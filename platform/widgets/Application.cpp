@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/AnsiQt.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>

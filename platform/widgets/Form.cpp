@@ -26,7 +26,6 @@ private:
 
 TForm::TForm(QWidget* owner) : QMainWindow(owner), FClient(new TClientArea(*this)) {
     setCentralWidget(FClient);
-    setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void TForm::SetCaption(const String& caption) { setWindowTitle(AnsiToQString(caption)); }
