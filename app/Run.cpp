@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include "platform/widgets/Application.h"
+#include "platform/widgets/SignalWatcher.h"
 #include "ui/Main.h"
 
 #include <exception>
@@ -9,6 +10,7 @@ void CreateMainForm(TApplication& application) { application.CreateForm(MainForm
 
 int RunProgram(void (*createForms)(TApplication&)) {
     TApplication application;
+    TSignalWatcher signalWatcher;
     try {
         Application->Initialize();
         Application->SetTitle("Plomrik");

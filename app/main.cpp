@@ -1,3 +1,8 @@
 #include "app/Run.h"
+#include "platform/Signals.h"
 
-int main() { return RunProgram(); }
+int main() {
+    // Before Qt starts a thread of its own, as each thread takes the signal mask of the one that starts it.
+    SetUpProcessSignals();
+    return RunProgram();
+}

@@ -2,6 +2,8 @@
 
 #include "platform/AnsiString.h"
 
+#include <cstddef>
+
 /// What the document needs of the editor: its whole text, got, compared and set.
 class TEditorText {
 public:
@@ -10,6 +12,8 @@ public:
     virtual String GetText() const = 0;
     /// Whether text equals the whole text byte for byte.
     virtual bool TextEquals(const String& text) const { return GetText() == text; }
+    /// The most bytes of text that it can hold; a file with more before its first NUL fails to load unread.
+    virtual std::size_t TextCapacity() const { return static_cast<std::size_t>(-1); }
     /// Replaces the whole text with text (no NUL); false, with the old text kept, when it is more than the editor
     /// holds.
     virtual bool SetText(const String& text) = 0;

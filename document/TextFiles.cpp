@@ -1,6 +1,7 @@
 #include "document/TextFiles.h"
 
 #include "document/DocumentViews.h"
+#include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -127,10 +128,18 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
 
 namespace {
 
+bool CutText = false;
+
 TEditorText& Editor() {
     if (TEditorText* editor = BoundEditor())
         return *editor;
     throw Exception("No editor");
+}
+
+/// The name as the file services take it: in the hosts path "\" separates folders, as on the system the path is
+/// built for; any other name, such as one chosen in a dialog, stands exactly as given.
+String FileNameOnThisSystem(const String& fileName) {
+    return fileName == GetHostsFileName() ? WindowsPathToSystem(fileName) : fileName;
 }
 
 } // namespace
@@ -139,15 +148,14 @@ bool LoadFileToMemo(const String& fileName) {
     bool loaded = false;
     try {
         TEditorText& editor = Editor();
-        String text = NormaliseLineBreaks(ReadWholeFile(fileName), IsAnsiLeadByte);
-        // Equal text is left alone, so that the caret and the scroll position stay.
-        if (!editor.TextEquals(text)) {
-            // The editor holds no NUL: it takes the text up to the first one.
-            if (std::size_t nul = text.find('\0'); nul != String::npos)
-                text.resize(nul);
-            if (!editor.SetText(text))
-                throw Exception("Text too large");
-        }
+        // The editor holds no NUL: the file's text ends at the first one.
+        TFileText file = ReadFileText(FileNameOnThisSystem(fileName), editor.TextCapacity());
+        String text = NormaliseLineBreaks(std::move(file.Text), IsAnsiLeadByte);
+        // Equal text is left alone, so that the caret and the scroll position stay; a file with a NUL equals no
+        // editor text.
+        if ((file.HasNul || !editor.TextEquals(text)) && !editor.SetText(text))
+            throw Exception("Text too large");
+        CutText = file.Cut;
         loaded = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.
@@ -156,10 +164,12 @@ bool LoadFileToMemo(const String& fileName) {
     return loaded;
 }
 
+bool MemoTextIsCut() { return CutText; }
+
 bool SaveMemoToFile(const String& fileName) {
     bool saved = false;
     try {
-        WriteWholeFile(fileName, Editor().GetText());
+        WriteWholeFile(FileNameOnThisSystem(fileName), Editor().GetText());
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

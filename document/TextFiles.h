@@ -10,5 +10,8 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char));
 
 /// Puts the file's whole text into the editor, line breaks made uniform, and posts the outcome; true on success.
 bool LoadFileToMemo(const String& fileName);
+/// Whether the editor holds a text whose load dropped bytes other than NUL after the first NUL, until the next load
+/// that succeeds; written over its file, such a text would put a fragment in place of the whole.
+bool MemoTextIsCut();
 /// Writes the editor's whole text to the file, byte for byte, and posts the outcome; true on success.
 bool SaveMemoToFile(const String& fileName);

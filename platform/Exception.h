@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 
 #include <exception>
+#include <utility>
 
 /// The toolkit's error class; its message is ANSI text.
 class Exception : public std::exception {
@@ -22,26 +23,44 @@ public:
     using Exception::Exception;
 };
 
-/// A file could not be opened for reading.
-class EFOpenError : public Exception {
+/// A file operation failed.
+class EFileError : public Exception {
 public:
-    using Exception::Exception;
+    /// code is the system's error number, or 0 where the file services refused on their own.
+    explicit EFileError(String message, int code = 0) : Exception(std::move(message)), FCode(code) {}
+    /// The system's error number behind the failure, or 0 where the file services refused on their own.
+    int Code() const noexcept { return FCode; }
+
+private:
+    int FCode;
+};
+
+/// A file could not be opened for reading.
+class EFOpenError : public EFileError {
+public:
+    using EFileError::EFileError;
 };
 
 /// A file could not be created or opened for writing.
-class EFCreateError : public Exception {
+class EFCreateError : public EFileError {
 public:
-    using Exception::Exception;
+    using EFileError::EFileError;
 };
 
 /// Reading an open file failed.
-class EReadError : public Exception {
+class EReadError : public EFileError {
 public:
-    using Exception::Exception;
+    using EFileError::EFileError;
 };
 
-/// Writing an open file failed.
-class EWriteError : public Exception {
+/// Writing an open file failed; the file was left as it was.
+class EWriteError : public EFileError {
 public:
-    using Exception::Exception;
+    using EFileError::EFileError;
+};
+
+/// Writing failed and so did putting the old bytes back: the file holds neither its old text nor the new one.
+class EFileDamaged : public EWriteError {
+public:
+    using EWriteError::EWriteError;
 };

@@ -8,6 +8,9 @@ TFileCalls SystemFileCalls() {
     calls.Open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
     calls.Close = [](int fd) { return ::close(fd); };
     calls.FStat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
+    calls.Stat = [](const char* path, struct stat* status) { return ::stat(path, status); };
+    calls.LStat = [](const char* path, struct stat* status) { return ::lstat(path, status); };
+    calls.FStatFs = [](int fd, struct statfs* status) { return ::fstatfs(fd, status); };
     calls.FGetXattr = [](int fd, const char* name, void* value, size_t size) {
         return ::fgetxattr(fd, name, value, size);
     };
@@ -22,6 +25,7 @@ TFileCalls SystemFileCalls() {
     calls.FTruncate = [](int fd, off_t length) { return ::ftruncate(fd, length); };
     calls.FDataSync = [](int fd) { return ::fdatasync(fd); };
     calls.Unlink = [](const char* path) { return ::unlink(path); };
+    calls.EffectiveUser = [] { return ::geteuid(); };
     return calls;
 }
 

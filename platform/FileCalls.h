@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 /// The system calls that the file services make, one entry each, so that a test can make any of them fail.
@@ -11,6 +12,11 @@ struct TFileCalls {
     std::function<int(const char* path, int flags, mode_t mode)> Open;
     std::function<int(int fd)> Close;
     std::function<int(int fd, struct stat* status)> FStat;
+    /// stat(path): the file that the name leads to now.
+    std::function<int(const char* path, struct stat* status)> Stat;
+    /// lstat(path): the last component itself, a symbolic link not followed.
+    std::function<int(const char* path, struct stat* status)> LStat;
+    std::function<int(int fd, struct statfs* status)> FStatFs;
     std::function<ssize_t(int fd, const char* name, void* value, size_t size)> FGetXattr;
     /// fcntl(fd, F_OFD_SETLK, lock): a non-blocking lock held by the open file description.
     std::function<int(int fd, struct flock* lock)> SetLock;
@@ -20,6 +26,7 @@ struct TFileCalls {
     std::function<int(int fd, off_t length)> FTruncate;
     std::function<int(int fd)> FDataSync;
     std::function<int(const char* path)> Unlink;
+    std::function<uid_t()> EffectiveUser;
 };
 
 /// The calls as the system makes them.

@@ -7,67 +7,174 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace {
 
-/// Closes the descriptor when it goes, whatever happened meanwhile.
+const char* const OpenError = "Cannot open file";
+const char* const ReadError = "Cannot read file";
+const char* const CreateError = "Cannot create file";
+const char* const WriteError = "Cannot write file";
+
+/// What a read takes from the system at a time, so that pages are touched only as bytes arrive for them.
+constexpr std::size_t ReadChunk = std::size_t(16) << 20;
+/// What a save leaves free beyond its own bytes, so that a save never fills a file system to the last block.
+constexpr std::uint64_t Headroom = std::uint64_t(1) << 20;
+
+/// Calls f again for as long as it fails with EINTR. Close never goes through here: Linux frees the descriptor
+/// even when close reports EINTR, and a second close could end another thread's file.
+template <class F> auto RetryInterrupted(F&& f) {
+    auto result = f();
+    while (result == -1 && errno == EINTR)
+        result = f();
+    return result;
+}
+
+/// Closes the descriptor when it goes, whatever happened meanwhile, and leaves errno as it found it.
 class TFileHandle {
 public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
+    explicit TFileHandle(int fd = -1) : FFd(fd) {}
     ~TFileHandle() {
-        if (FFd >= 0)
+        if (FFd >= 0) {
+            const int saved = errno;
             FileCalls().Close(FFd);
+            errno = saved;
+        }
     }
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
 
     int Fd() const { return FFd; }
+    /// Takes fd in place of the descriptor held so far, which is closed.
+    void Reset(int fd) {
+        TFileHandle old(FFd);
+        FFd = fd;
+    }
 
 private:
     int FFd;
 };
 
-std::string CheckedSystemPath(const String& fileName, const char* error) {
+template <class TError> std::string CheckedSystemPath(const String& fileName, const char* error) {
     // A NUL would cut the name short at the system boundary and name another file.
     if (fileName.find('\0') != String::npos)
-        throw EFOpenError(error);
+        throw TError(error, EINVAL);
     return SystemPath(fileName);
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-    int fd;
-    do
-        fd = FileCalls().Open(path.c_str(), flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+int FStat(int fd, struct stat& status) {
+    return RetryInterrupted([&] { return FileCalls().FStat(fd, &status); });
 }
 
+/// Opens the regular file that path leads to; -1 with errno set otherwise, ENOENT when nothing has that name.
+/// The name is first taken as a bare reference that opens nothing, so that a device is refused before an open
+/// could set it going (a tape rewinds, a watchdog arms); the file is then reopened through that reference, which
+/// reaches this very file whatever the name leads to by then.
+int OpenRegularFile(const std::string& path, int flags, struct stat& status) {
+    TFileHandle reference(RetryInterrupted([&] { return FileCalls().Open(path.c_str(), O_PATH | O_CLOEXEC, 0); }));
+    if (reference.Fd() < 0 || FStat(reference.Fd(), status) != 0)
+        return -1;
+    if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(reference.Fd());
+    return RetryInterrupted([&] { return FileCalls().Open(self.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0); });
+}
+
+/// Takes a lock over the whole file; false, with errno set, only while another process holds a conflicting one.
+/// A file system that cannot lock (NFS without a lock manager, some FUSE mounts) lets the operation go on without
+/// sharing, as refusing would make every load and save fail there.
 bool LockWholeFile(int fd, short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
-    return FileCalls().SetLock(fd, &lock) == 0;
+    if (RetryInterrupted([&] { return FileCalls().SetLock(fd, &lock); }) == 0)
+        return true;
+    return errno != EAGAIN && errno != EACCES;
 }
 
-/// Reads the file from its start to its end; expected is its size as last seen.
-bool ReadToEnd(int fd, String& content, std::size_t expected) {
-    std::size_t size = 0;
-    // One byte more than expected, so that seeing the end needs no second buffer of the whole size.
+ssize_t PRead(int fd, char* buffer, std::size_t count, off_t offset) {
+    return RetryInterrupted([&] { return FileCalls().PRead(fd, buffer, count, offset); });
+}
+
+bool HasOtherThanNul(const char* bytes, std::size_t count) {
+    return std::any_of(bytes, bytes + count, [](char byte) { return byte != '\0'; });
+}
+
+/// Whether a byte other than NUL follows offset; the bytes are looked at, never kept.
+bool RestHasOtherThanNul(int fd, off_t offset) {
+    std::string buffer(64 << 10, '\0');
+    for (;;) {
+        ssize_t got = PRead(fd, buffer.data(), buffer.size(), offset);
+        if (got < 0)
+            throw EReadError(ReadError, errno);
+        if (got == 0)
+            return false;
+        if (HasOtherThanNul(buffer.data(), static_cast<std::size_t>(got)))
+            return true;
+        offset += got;
+    }
+}
+
+/// Reads from the start to the end, keeping the bytes before the first NUL; expected is the size as last seen,
+/// which the proc and sys file systems give as 0 for files that do have bytes.
+TFileText ReadUpToNul(int fd, std::size_t expected, std::size_t limit) {
+    TFileText result;
+    String& text = result.Text;
+    // One byte over the limit tells a text that is too large; one byte over the size sees the end in one read.
+    const std::size_t cap = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
+    ReserveRoom(text, std::min(expected + 1, cap));
+    std::size_t kept = 0;
+    off_t offset = 0;
+    for (;;) {
+        // Pages are touched a chunk at a time, so that a file whose NUL comes early costs little memory.
+        std::size_t want = kept + ReadChunk;
+        if (kept < text.capacity())
+            want = std::min(want, text.capacity());
+        text.resize(std::min(want, cap));
+        ssize_t got = PRead(fd, text.data() + kept, text.size() - kept, offset);
+        if (got < 0)
+            throw EReadError(ReadError, errno);
+        if (got == 0)
+            break;
+        offset += got;
+        const char* chunk = text.data() + kept;
+        const auto count = static_cast<std::size_t>(got);
+        if (const void* nul = std::memchr(chunk, '\0', count)) {
+            const auto before = static_cast<std::size_t>(static_cast<const char*>(nul) - chunk);
+            result.HasNul = true;
+            result.Cut = HasOtherThanNul(chunk + before + 1, count - before - 1) || RestHasOtherThanNul(fd, offset);
+            kept += before;
+            break;
+        }
+        kept += count;
+        if (kept > limit)
+            throw EReadError("Text too large", EFBIG);
+    }
+    text.resize(kept);
+    return result;
+}
+
+/// Every byte from the start to the end; expected is the size as last seen.
+bool ReadAll(int fd, String& content, std::size_t expected) {
     ReserveRoom(content, expected + 1);
     content.resize(expected + 1);
+    std::size_t size = 0;
     for (;;) {
         if (size == content.size())
             content.resize(content.size() * 2);
-        ssize_t got = FileCalls().PRead(fd, content.data() + size, content.size() - size, static_cast<off_t>(size));
-        if (got < 0 && errno == EINTR)
-            continue;
+        ssize_t got = PRead(fd, content.data() + size, content.size() - size, static_cast<off_t>(size));
         if (got < 0)
             return false;
         if (got == 0)
@@ -78,138 +185,267 @@ bool ReadToEnd(int fd, String& content, std::size_t expected) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+/// The value of an extended attribute; none where the file has no such attribute; throws where it cannot be read.
+std::optional<std::string> ReadAttribute(int fd, const char* name) {
+    // The value can change size between asking for the size and reading it; such a race is tried again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = RetryInterrupted([&] { return FileCalls().FGetXattr(fd, name, nullptr, 0); });
+        if (size >= 0) {
+            std::string value(static_cast<std::size_t>(size), '\0');
+            size = RetryInterrupted([&] { return FileCalls().FGetXattr(fd, name, value.data(), value.size()); });
+            if (size >= 0) {
+                value.resize(std::min(value.size(), static_cast<std::size_t>(size)));
+                return value;
+            }
+        }
+        if (errno == ENODATA || errno == ENOTSUP)
+            return std::nullopt;
+        if (errno != ERANGE)
+            throw EFCreateError(CreateError, errno);
+    }
+    throw EFCreateError(CreateError, ERANGE);
+}
+
+/// The Windows attributes where Linux keeps them: NTFS's own attribute first, then those of SMB mounts, then
+/// Wine's and Samba's.
+std::uint32_t WindowsAttributes(int fd) {
+    static const struct {
+        const char* Name;
+        std::optional<std::uint32_t> (*Parse)(std::string_view);
+    } sources[] = {
+        {"system.ntfs_attrib", ParseNtfsAttrib},
+        {"user.cifs.dosattrib", ParseNtfsAttrib},
+        {"user.DOSATTRIB", ParseDosAttrib},
+    };
+    for (const auto& source : sources)
+        if (auto value = ReadAttribute(fd, source.Name))
+            if (auto attributes = source.Parse(*value))
+                return *attributes;
+    return 0;
+}
+
+/// The file systems that write every changed block to a fresh place, so that overwriting needs free space for
+/// every byte written, not only for growth.
+bool CopiesOnWrite(const struct statfs& fs) {
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+    case 0x9123683Eu: // btrfs
+    case 0x2FC12FC1u: // ZFS
+    case 0xCA451A4Eu: // bcachefs
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes, bool& touched) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t put = FileCalls().PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
+        ssize_t put = RetryInterrupted([&] {
+            return FileCalls().PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        });
+        if (put < 0)
             return false;
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        touched = true;
         done += static_cast<std::size_t>(put);
     }
     return true;
 }
 
-std::optional<std::uint32_t> ReadAttributeValue(int fd, const char* name,
-                                                std::optional<std::uint32_t> (*parse)(std::string_view)) {
-    ssize_t size = FileCalls().FGetXattr(fd, name, nullptr, 0);
-    if (size <= 0)
-        return std::nullopt;
-    std::string value(static_cast<std::size_t>(size), '\0');
-    size = FileCalls().FGetXattr(fd, name, value.data(), value.size());
-    if (size < 0)
-        return std::nullopt;
-    value.resize(static_cast<std::size_t>(size));
-    return parse(value);
-}
+/// One save in place: every check before the first byte changes, then the new bytes, and on failure the old ones
+/// back, or the file that it made removed.
+class TInPlaceSave {
+public:
+    explicit TInPlaceSave(std::string path) : FPath(std::move(path)) {}
 
-/// The Windows attributes where Linux keeps them: NTFS's own attribute first, then Wine's and Samba's.
-std::uint32_t WindowsAttributes(int fd) {
-    if (auto ntfs = ReadAttributeValue(fd, "system.ntfs_attrib", ParseNtfsAttrib))
-        return *ntfs;
-    if (auto dos = ReadAttributeValue(fd, "user.DOSATTRIB", ParseDosAttrib))
-        return *dos;
-    return 0;
-}
+    void Run(std::string_view bytes) {
+        OpenOrCreate();
+        // A lock held elsewhere means another program has the file; a file made here is then theirs to keep.
+        if (!LockWholeFile(FFile.Fd(), F_WRLCK))
+            throw EFCreateError(CreateError, errno);
+        // A file taken away by name meanwhile, as a failed save of another copy does, is no longer the named file.
+        struct stat now {};
+        if (FStat(FFile.Fd(), now) != 0)
+            Refuse(errno);
+        if (now.st_nlink == 0)
+            Refuse(ENOENT);
+        FStatus = now;
+        String old;
+        if (!FCreated) {
+            CheckAttributes();
+            if (!ReadAll(FFile.Fd(), old, static_cast<std::size_t>(FStatus.st_size)))
+                Refuse(errno);
+        }
+        CheckRoom(bytes.size(), old.size());
+        if (bytes.size() > old.size())
+            Reserve(bytes.size());
+        if (!Replace(bytes))
+            Undo(old, errno);
+        // The bytes are on disk once fdatasync has succeeded, so what close reports no longer matters.
+    }
 
-bool Reserve(int fd, std::size_t size) {
-    if (size > static_cast<std::size_t>(std::numeric_limits<off_t>::max()))
-        return false;
-    // Keeping the size lets a failed reservation leave the file exactly as it was.
-    int result;
-    do
-        result = FileCalls().FAllocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-    while (result != 0 && errno == EINTR);
-    return result == 0 || errno == EOPNOTSUPP;
-}
+private:
+    void OpenOrCreate() {
+        RefuseForeignLink();
+        // Another program may make or remove the name between the tries; a few rounds settle it.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            int fd = OpenRegularFile(FPath, O_RDWR | O_NONBLOCK, FStatus);
+            if (fd >= 0) {
+                FFile.Reset(fd);
+                // Root passes the mode bits, but a read-only file refuses the save for everybody.
+                if ((FStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                    throw EFCreateError(CreateError, EACCES);
+                return;
+            }
+            if (errno != ENOENT)
+                throw EFCreateError(CreateError, errno);
+            fd = RetryInterrupted([&] {
+                return FileCalls().Open(FPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+            });
+            if (fd >= 0) {
+                FFile.Reset(fd);
+                FCreated = true;
+                if (FStat(fd, FStatus) != 0)
+                    Refuse(errno);
+                FIdentified = true;
+                return;
+            }
+            if (errno != EEXIST)
+                throw EFCreateError(CreateError, errno);
+        }
+        throw EFCreateError(CreateError, EEXIST);
+    }
 
-bool Truncate(int fd, std::size_t size) {
-    int result;
-    do
-        result = FileCalls().FTruncate(fd, static_cast<off_t>(size));
-    while (result != 0 && errno == EINTR);
-    return result == 0;
-}
+    /// Refuses, for root, a symbolic link at the name that neither root nor the folder's owner made: in a folder
+    /// that others may write, such a link would send the text into a file of the link maker's choice.
+    void RefuseForeignLink() {
+        if (FileCalls().EffectiveUser() != 0)
+            return;
+        struct stat link {};
+        if (RetryInterrupted([&] { return FileCalls().LStat(FPath.c_str(), &link); }) != 0 || !S_ISLNK(link.st_mode))
+            return;
+        std::string folder = std::filesystem::path(FPath).parent_path().string();
+        struct stat owner {};
+        if (RetryInterrupted([&] { return FileCalls().Stat(folder.empty() ? "." : folder.c_str(), &owner); }) != 0)
+            throw EFCreateError(CreateError, errno);
+        if (link.st_uid != 0 && link.st_uid != owner.st_uid)
+            throw EFCreateError(CreateError, EACCES);
+    }
 
-/// Writes bytes over the file from the start and cuts it to their length, on disk when it returns true.
-bool ReplaceContent(int fd, std::string_view bytes) {
-    return WriteAll(fd, bytes) && Truncate(fd, bytes.size()) && FileCalls().FDataSync(fd) == 0;
-}
+    void CheckAttributes() {
+        std::uint32_t attributes = 0;
+        try {
+            attributes = WindowsAttributes(FFile.Fd());
+        } catch (const EFileError& error) {
+            Refuse(error.Code());
+        }
+        if (attributes & (faReadOnly | faHidden | faSysFile))
+            Refuse(0);
+    }
+
+    /// Refuses a save that the file system has no room for, before the first byte changes: a save that runs out
+    /// of space midway could not be sure of room for putting the old bytes back either.
+    void CheckRoom(std::size_t newSize, std::size_t oldSize) {
+        struct statfs fs {};
+        if (RetryInterrupted([&] { return FileCalls().FStatFs(FFile.Fd(), &fs); }) != 0)
+            Refuse(errno);
+        // A file system that reports no blocks (FUSE without a statfs handler) tells nothing about its room.
+        if (fs.f_blocks == 0)
+            return;
+        const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+        const std::uint64_t written = CopiesOnWrite(fs) ? newSize : newSize - std::min(newSize, oldSize);
+        const std::uint64_t need = written + Headroom;
+        // Root may use the blocks that the file system keeps back for it.
+        const std::uint64_t free = FileCalls().EffectiveUser() == 0 ? fs.f_bfree : fs.f_bavail;
+        if (unit == 0 || free < (need + unit - 1) / unit)
+            Refuse(ENOSPC);
+    }
+
+    void Reserve(std::size_t size) {
+        if (size > static_cast<std::size_t>(std::numeric_limits<off_t>::max()))
+            Refuse(EFBIG);
+        // Keeping the size lets a failed reservation leave the file exactly as it was.
+        if (RetryInterrupted([&] {
+                return FileCalls().FAllocate(FFile.Fd(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+            }) != 0 &&
+            errno != EOPNOTSUPP)
+            Refuse(errno);
+    }
+
+    /// Writes bytes over the file from the start and cuts it to their length, on disk when it returns true.
+    bool Replace(std::string_view bytes) {
+        if (!WriteAll(FFile.Fd(), bytes, FTouched))
+            return false;
+        if (RetryInterrupted([&] { return FileCalls().FTruncate(FFile.Fd(), static_cast<off_t>(bytes.size())); }) != 0)
+            return false;
+        FTouched = true;
+        return RetryInterrupted([&] { return FileCalls().FDataSync(FFile.Fd()); }) == 0;
+    }
+
+    [[noreturn]] void Undo(const String& old, int code) {
+        if (FCreated) {
+            if (!RemoveCreated())
+                throw EFileDamaged(WriteError, code);
+        } else if (FTouched && !Replace(old)) {
+            throw EFileDamaged(WriteError, code);
+        }
+        throw EWriteError(WriteError, code);
+    }
+
+    [[noreturn]] void Refuse(int code) {
+        if (FCreated && !RemoveCreated())
+            throw EFileDamaged(CreateError, code);
+        throw EFCreateError(CreateError, code);
+    }
+
+    /// Removes the file made here, unless the name leads elsewhere by now; false when it could not be removed.
+    bool RemoveCreated() {
+        // A file whose identity could not even be asked for was made an instant ago: the name is the best guide.
+        if (!FIdentified)
+            return RetryInterrupted([&] { return FileCalls().Unlink(FPath.c_str()); }) == 0 || errno == ENOENT;
+        struct stat named {};
+        if (RetryInterrupted([&] { return FileCalls().Stat(FPath.c_str(), &named); }) != 0)
+            return errno == ENOENT;
+        if (named.st_dev != FStatus.st_dev || named.st_ino != FStatus.st_ino)
+            return true;
+        return RetryInterrupted([&] { return FileCalls().Unlink(FPath.c_str()); }) == 0 || errno == ENOENT;
+    }
+
+    std::string FPath;
+    TFileHandle FFile;
+    struct stat FStatus {};
+    bool FCreated = false;
+    bool FIdentified = false;
+    bool FTouched = false;
+};
 
 } // namespace
 
-std::string SystemPath(const String& fileName) {
-    std::string path = AnsiToUtf8(fileName);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+std::string SystemPath(const String& fileName) { return AnsiToUtf8(fileName); }
+
+String WindowsPathToSystem(const String& path) {
+    String result = path;
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
 }
 
-String ReadWholeFile(const String& fileName) {
-    static const char* const error = "Cannot open file";
-    std::string path = CheckedSystemPath(fileName, error);
-    // Non-blocking, so that a FIFO or a device cannot hang the caller before it is refused.
-    TFileHandle file(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Fd() < 0)
-        throw EFOpenError(error);
+TFileText ReadFileText(const String& fileName, std::size_t limit) {
+    const std::string path = CheckedSystemPath<EFOpenError>(fileName, OpenError);
     struct stat status {};
-    if (FileCalls().FStat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw EFOpenError(error);
+    TFileHandle file(OpenRegularFile(path, O_RDONLY | O_NONBLOCK, status));
+    if (file.Fd() < 0)
+        throw EFOpenError(OpenError, errno);
     // A shared read lock: it fails while a writer holds the file and keeps writers out meanwhile.
     if (!LockWholeFile(file.Fd(), F_RDLCK))
-        throw EFOpenError(error);
-    String content;
-    if (!ReadToEnd(file.Fd(), content, static_cast<std::size_t>(status.st_size)))
-        throw EReadError("Cannot read file");
-    return content;
+        throw EFOpenError(OpenError, errno);
+    return ReadUpToNul(file.Fd(), static_cast<std::size_t>(status.st_size), limit);
 }
 
 void WriteWholeFile(const String& fileName, std::string_view bytes) {
-    static const char* const error = "Cannot create file";
-    std::string path = CheckedSystemPath(fileName, error);
-    const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    bool created = true;
-    int fd = OpenRetrying(path, flags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        created = false;
-        fd = OpenRetrying(path, flags);
-    }
-    TFileHandle file(fd);
-    if (file.Fd() < 0)
-        throw EFCreateError(error);
-
-    // Everything that can refuse the save is checked before any byte changes.
-    auto refuse = [&]() {
-        if (created)
-            FileCalls().Unlink(path.c_str());
-        throw EFCreateError(error);
-    };
-    struct stat status {};
-    if (FileCalls().FStat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode))
-        refuse();
-    if (!created) {
-        // Root passes the mode bits, but a read-only file refuses the save for everybody.
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            refuse();
-        if (WindowsAttributes(file.Fd()) & (faReadOnly | faHidden | faSysFile))
-            refuse();
-    }
-    if (!LockWholeFile(file.Fd(), F_WRLCK))
-        refuse();
-    String old;
-    if (!created && !ReadToEnd(file.Fd(), old, static_cast<std::size_t>(status.st_size)))
-        refuse();
-    if (bytes.size() > old.size() && !Reserve(file.Fd(), bytes.size()))
-        refuse();
-
-    if (!ReplaceContent(file.Fd(), bytes)) {
-        if (created)
-            FileCalls().Unlink(path.c_str());
-        else
-            ReplaceContent(file.Fd(), old);
-        throw EWriteError("Cannot write file");
-    }
-    // The bytes are on disk once fdatasync has succeeded, so what close reports no longer matters.
+    TInPlaceSave(CheckedSystemPath<EFCreateError>(fileName, CreateError)).Run(bytes);
 }
 
 std::optional<std::uint32_t> ParseNtfsAttrib(std::string_view value) {

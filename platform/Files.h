@@ -2,6 +2,7 @@
 
 #include "platform/AnsiString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,8 @@
 
 // Files with the sharing and attribute rules of the system the program was made for. Sharing is kept
 // with open-file-description locks over the whole file: advisory, so they hold between copies of this
-// program and other programs that lock, not against every program.
+// program and other programs that lock, not against every program. A file system that cannot lock at all
+// lets loads and saves go on without sharing.
 
 /// The Windows file attributes that refuse a save.
 enum TFileAttribute : std::uint32_t {
@@ -18,17 +20,31 @@ enum TFileAttribute : std::uint32_t {
     faSysFile = 0x4,
 };
 
-/// The path on this system: the ANSI name in the system's encoding, with "\" read as "/".
+/// The name on this system: the ANSI name in the system's encoding, every byte as it stands.
 std::string SystemPath(const String& fileName);
+/// A path in the form of the system the program was made for as this system names it: "\" read as "/".
+String WindowsPathToSystem(const String& path);
 
-/// The whole content of an existing regular file, opened for shared reading; throws EFOpenError or EReadError.
-String ReadWholeFile(const String& fileName);
+/// What a read keeps of a file: its bytes before the first NUL.
+struct TFileText {
+    /// The bytes before the first NUL; all of them when there is none.
+    String Text;
+    /// Whether the file holds a NUL at all.
+    bool HasNul = false;
+    /// Whether a byte other than NUL follows the first NUL, so that Text is not all the file has to say.
+    bool Cut = false;
+};
 
-/// Makes bytes the file's whole content, in place, creating it when missing; throws EFCreateError or EWriteError.
-/// A failure that the system reports leaves an existing file as it was and removes a file that the call made.
+/// Reads an existing regular file, opened for shared reading, keeping at most limit bytes; throws EFOpenError,
+/// or EReadError also when more than limit bytes before the first NUL would be kept.
+TFileText ReadFileText(const String& fileName, std::size_t limit);
+
+/// Makes bytes the file's whole content, in place, creating it when missing; throws EFCreateError, EWriteError when
+/// the file is as it was (a file that the call made is removed), or EFileDamaged when putting it back failed too.
 void WriteWholeFile(const String& fileName, std::string_view bytes);
 
-/// The attributes in the four-byte little-endian form of system.ntfs_attrib; none for any other size.
+/// The attributes in the four-byte little-endian form of system.ntfs_attrib and user.cifs.dosattrib; none for any
+/// other size.
 std::optional<std::uint32_t> ParseNtfsAttrib(std::string_view value);
 /// The attributes in the "0x<hex>" text form of user.DOSATTRIB, read up to the first NUL; none when malformed.
 std::optional<std::uint32_t> ParseDosAttrib(std::string_view value);

@@ -22,6 +22,7 @@ public:
     explicit TMemoText(TMemo& memo) : FMemo(memo) {}
     String GetText() const override { return FMemo.Text(); }
     bool TextEquals(const String& text) const override { return FMemo.TextEquals(text); }
+    std::size_t TextCapacity() const override { return TMemo::Capacity; }
     bool SetText(const String& text) override { return FMemo.SetText(text); }
 
 private:
@@ -127,7 +128,13 @@ void TMainForm::BindDocument() {
     BindDocumentViews(FEditorText.get(), FStatusLine.get());
 }
 
-void TMainForm::N2Click(TObject*) { SaveFile(HostsPath); }
+void TMainForm::N2Click(TObject*) {
+    // A text cut short at a NUL, written over the hosts file, would put a fragment in place of the whole.
+    if (MemoTextIsCut())
+        ShowStatus(MsgSaveFailed());
+    else
+        SaveFile(HostsPath);
+}
 
 void TMainForm::N4Click(TObject*) { OpenBackup(); }
 

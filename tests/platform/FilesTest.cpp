@@ -1,19 +1,27 @@
 #include "platform/Files.h"
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
+#include "platform/Signals.h"
+#include "tests/support/FaultSchedule.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -68,47 +76,100 @@ private:
 };
 
 /// Sets a user.DOSATTRIB value; false where the file system keeps no user attributes.
-bool SetDosAttrib(const std::string& path, const std::string& value) {
-    return setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0;
+bool SetDosAttrib(const std::string& path, const std::string& value, const char* name = "user.DOSATTRIB") {
+    return setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
 }
+
+String ReadText(const String& fileName) { return ReadFileText(fileName, std::size_t(1) << 30).Text; }
 
 } // namespace
 
-TEST(SystemPathTest, ReadsBackslashAsSeparatorAndRewritesNothingElse) {
+TEST(SystemPathTest, ConvertsTheEncodingAndKeepsEveryByte) {
+    struct TCase {
+        String Ansi;
+        std::string System;
+    } cases[] = {
+        {"relative dir/ a b .txt", "relative dir/ a b .txt"},
+        {"/home/user/a\\b.txt", "/home/user/a\\b.txt"},
+        {"\xEA\xEE\xEF\xE8\xFF", "\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemPath(c.Ansi), c.System) << c.Ansi;
+}
+
+TEST(SystemPathTest, ReadsBackslashAsSeparatorInAWindowsPath) {
     struct TCase {
         String Windows;
-        std::string System;
+        String System;
     } cases[] = {
         {"\\Windows\\System32\\drivers\\etc\\hosts", "/Windows/System32/drivers/etc/hosts"},
         {"/mnt/c\\Windows\\System32\\drivers\\etc\\hosts", "/mnt/c/Windows/System32/drivers/etc/hosts"},
         {"C:\\\\Windows\\hosts", "C://Windows/hosts"},
         {"relative dir/ a b .txt", "relative dir/ a b .txt"},
-        {"\xEA\xEE\xEF\xE8\xFF", "\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SystemPath(c.Windows), c.System) << c.Windows;
+        EXPECT_EQ(WindowsPathToSystem(c.Windows), c.System) << c.Windows;
 }
 
-TEST(ReadWholeFileTest, ReadsEveryByteUnchanged) {
+TEST(ReadFileTextTest, ReadsEveryByteOtherThanNulUnchanged) {
     TTempDir dir;
     std::string bytes;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 1; i < 256; ++i)
         bytes += static_cast<char>(i);
     bytes += bytes;
     WriteBytes(dir.File("all"), bytes);
-    EXPECT_EQ(ReadWholeFile(dir.File("all")), bytes);
+    EXPECT_EQ(ReadText(dir.File("all")), bytes);
     WriteBytes(dir.File("empty"), "");
-    EXPECT_EQ(ReadWholeFile(dir.File("empty")), "");
-}
-
-TEST(ReadWholeFileTest, ReadsThroughBackslashesAndCyrillicNames) {
-    TTempDir dir;
+    EXPECT_EQ(ReadText(dir.File("empty")), "");
     WriteBytes(dir.File("\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F"), "copy");
-    String windowsPath = dir.Path() + "\\\xEA\xEE\xEF\xE8\xFF";
-    EXPECT_EQ(ReadWholeFile(windowsPath), "copy");
+    EXPECT_EQ(ReadText(dir.Path() + "/\xEA\xEE\xEF\xE8\xFF"), "copy");
 }
 
-TEST(ReadWholeFileTest, RefusesWhatIsNotAnExistingRegularFile) {
+TEST(ReadFileTextTest, KeepsTheBytesBeforeTheFirstNulAndTellsWhetherMoreFollowed) {
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::string Text;
+        bool HasNul;
+        bool Cut;
+    } cases[] = {
+        {"no NUL", "a\r\nb", "a\r\nb", false, false},
+        {"text after a NUL", std::string("ab\0cd", 5), "ab", true, true},
+        {"only NULs after the text", std::string("ab\0\0\0", 5), "ab", true, false},
+        {"a NUL first", std::string("\0x", 2), "", true, true},
+        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE" "1\0\r\0\n\0", 8), "\xFF\xFE" "1", true, true},
+        {"a byte far beyond the first chunk", std::string("a\0", 2) + std::string(40 << 20, '\0') + "x", "a", true,
+         true},
+        {"NULs far beyond the first chunk", std::string("a\0", 2) + std::string(40 << 20, '\0'), "a", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        WriteBytes(dir.File("hosts"), c.File);
+        const TFileText text = ReadFileText(dir.File("hosts"), 1000);
+        EXPECT_EQ(text.Text, c.Text);
+        EXPECT_EQ(text.HasNul, c.HasNul);
+        EXPECT_EQ(text.Cut, c.Cut);
+    }
+}
+
+TEST(ReadFileTextTest, RefusesMoreBytesBeforeTheFirstNulThanTheLimit) {
+    TTempDir dir;
+    WriteBytes(dir.File("ten"), "0123456789");
+    EXPECT_EQ(ReadFileText(dir.File("ten"), 10).Text, "0123456789");
+    EXPECT_THROW(ReadFileText(dir.File("ten"), 9), EReadError);
+    WriteBytes(dir.File("nul"), std::string("01234\0", 6) + std::string(100, 'x'));
+    EXPECT_EQ(ReadFileText(dir.File("nul"), 10).Text, "01234");
+}
+
+TEST(ReadFileTextTest, ReadsFilesWhoseSizeTheSystemGivesAsZero) {
+    // The proc file system gives its files a size of 0 however many bytes they hold.
+    const TFileText status = ReadFileText("/proc/self/status", 1 << 20);
+    EXPECT_NE(status.Text.find("Name:"), String::npos);
+    EXPECT_THROW(ReadFileText("/proc/self/status", 100), EReadError);
+}
+
+TEST(ReadFileTextTest, RefusesWhatIsNotAnExistingRegularFile) {
     TTempDir dir;
     std::filesystem::create_directory(dir.File("folder"));
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
@@ -122,10 +183,10 @@ TEST(ReadWholeFileTest, RefusesWhatIsNotAnExistingRegularFile) {
         dir.File("folder") + std::string(1, '\0') + "x",
     };
     for (const auto& path : paths)
-        EXPECT_THROW(ReadWholeFile(path), EFOpenError) << path;
+        EXPECT_THROW(ReadText(path), EFOpenError) << path;
 }
 
-TEST(ReadWholeFileTest, ReportsAFailingReadAsReadError) {
+TEST(ReadFileTextTest, ReportsAFailingReadAsReadErrorWithItsErrorNumber) {
     TTempDir dir;
     WriteBytes(dir.File("hosts"), OldBytes);
     TScopedFileCalls restore;
@@ -133,7 +194,47 @@ TEST(ReadWholeFileTest, ReportsAFailingReadAsReadError) {
         errno = EIO;
         return -1;
     };
-    EXPECT_THROW(ReadWholeFile(dir.File("hosts")), EReadError);
+    try {
+        ReadText(dir.File("hosts"));
+        ADD_FAILURE() << "the read claimed success";
+    } catch (const EReadError& error) {
+        EXPECT_EQ(error.Code(), EIO);
+    }
+}
+
+TEST(OpenTest, OpensNothingButARegularFile) {
+    // A writer that waits in open until somebody opens the FIFO for reading shows whether anybody did.
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Try;
+    } cases[] = {
+        {"load", [](const std::string& path) { EXPECT_THROW(ReadText(path), EFOpenError); }},
+        {"save", [](const std::string& path) { EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string fifo = dir.File("fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t writer = fork();
+        if (writer == 0) {
+            close(report[0]);
+            int fd = open(fifo.c_str(), O_WRONLY);
+            char opened = fd >= 0 ? '1' : '0';
+            _exit(write(report[1], &opened, 1) == 1 ? 0 : 1);
+        }
+        close(report[1]);
+        c.Try(fifo);
+        pollfd poll{report[0], POLLIN, 0};
+        EXPECT_EQ(::poll(&poll, 1, 300), 0) << "the FIFO was opened";
+        // Opening it here lets the writer go.
+        int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        waitpid(writer, nullptr, 0);
+        close(reader);
+        close(report[0]);
+    }
 }
 
 TEST(WriteWholeFileTest, OverwritesInPlaceKeepingIdentityAndMode) {
@@ -187,11 +288,69 @@ TEST(WriteWholeFileTest, RefusesHiddenSystemAndReadOnlyAttributes) {
     EXPECT_EQ(ReadBytes(path), NewBytes);
     WriteBytes(path, OldBytes);
 
-    const std::string refusing[] = {"0x1", "0x2", "0x4", "0x26", std::string("0x22\0\x01\x02\x03", 8)};
-    for (const auto& value : refusing) {
-        ASSERT_TRUE(SetDosAttrib(path, value));
-        EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError) << value.c_str();
-        EXPECT_EQ(ReadBytes(path), OldBytes) << value.c_str();
+    struct TCase {
+        const char* Name;
+        std::string Value;
+    } refusing[] = {
+        {"user.DOSATTRIB", "0x1"},
+        {"user.DOSATTRIB", "0x2"},
+        {"user.DOSATTRIB", "0x4"},
+        {"user.DOSATTRIB", "0x26"},
+        {"user.DOSATTRIB", std::string("0x22\0\x01\x02\x03", 8)},
+        // An SMB mount shows the attributes of the Windows share in four bytes, least significant first.
+        {"user.cifs.dosattrib", std::string("\x22\x00\x00\x00", 4)},
+        {"user.cifs.dosattrib", std::string("\x21\x00\x00\x00", 4)},
+    };
+    for (const auto& c : refusing) {
+        SCOPED_TRACE(std::string(c.Name) + " " + c.Value.c_str());
+        removexattr(path.c_str(), "user.DOSATTRIB");
+        ASSERT_TRUE(SetDosAttrib(path, c.Value, c.Name));
+        EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+        EXPECT_EQ(ReadBytes(path), OldBytes);
+        removexattr(path.c_str(), c.Name);
+    }
+}
+
+TEST(WriteWholeFileTest, ReadsTheAttributesOnlyWhenSureOfThem) {
+    // The file is hidden; a value whose size changes between asking and reading is asked for again.
+    struct TCase {
+        const char* Name;
+        std::vector<int> Errors; // of the reads of the value, in order; 0 lets one through
+        bool Saves;
+    } cases[] = {
+        {"the value grew once", {ERANGE, 0}, false},
+        {"the value grew three times", {ERANGE, ERANGE, ERANGE, 0}, false},
+        {"the value never settles", {ERANGE, ERANGE, ERANGE, ERANGE, ERANGE, ERANGE, ERANGE, ERANGE}, false},
+        {"the value is gone", {ENODATA}, true},
+        {"the file system has no attributes", {ENOTSUP}, true},
+        {"the value cannot be read", {EIO}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        if (!SetDosAttrib(path, "0x22"))
+            GTEST_SKIP() << "this file system keeps no user extended attributes";
+        TScopedFileCalls restore;
+        auto errors = std::make_shared<std::vector<int>>(c.Errors);
+        FileCalls().FGetXattr = [errors, real = FileCalls().FGetXattr](int fd, const char* name, void* value,
+                                                                        size_t size) -> ssize_t {
+            if (std::string(name) != "user.DOSATTRIB" || size == 0 || errors->empty())
+                return real(fd, name, value, size);
+            const int error = errors->front();
+            errors->erase(errors->begin());
+            if (error == 0)
+                return real(fd, name, value, size);
+            errno = error;
+            return -1;
+        };
+        if (c.Saves) {
+            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
+        } else {
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+        }
     }
 }
 
@@ -251,9 +410,9 @@ TEST(FileSharingTest, ALockInAnotherProcessDecidesWhatLoadsAndSavesMayDo) {
         WriteBytes(path, OldBytes);
         TLockHolder holder(path, c.Lock);
         if (c.LoadWorks)
-            EXPECT_EQ(ReadWholeFile(path), OldBytes);
+            EXPECT_EQ(ReadText(path), OldBytes);
         else
-            EXPECT_THROW(ReadWholeFile(path), EFOpenError);
+            EXPECT_THROW(ReadText(path), EFOpenError);
         // Nobody may save while anybody else holds the file.
         EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
         EXPECT_EQ(ReadBytes(path), OldBytes);
@@ -264,94 +423,315 @@ TEST(FileSharingTest, LocksEndWithTheOperation) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
     WriteWholeFile(path, OldBytes);
-    EXPECT_EQ(ReadWholeFile(path), OldBytes);
+    EXPECT_EQ(ReadText(path), OldBytes);
     // A second process can take the whole file for writing again.
     EXPECT_NO_THROW(TLockHolder(path, F_WRLCK));
 }
 
 namespace {
 
-struct TInjectedFailure {
-    const char* Name;
-    std::string NewContent;
-    std::function<void(TFileCalls& calls)> Inject;
-};
-
 ssize_t Fail(int error) {
     errno = error;
     return -1;
 }
 
-/// Lets the first limit bytes of the save through, then fails once with error; later writes pass.
-std::function<void(TFileCalls&)> FailWritesAfter(std::size_t limit, int error) {
-    return [=](TFileCalls& calls) {
-        auto written = std::make_shared<std::size_t>(0);
-        auto failed = std::make_shared<bool>(false);
-        calls.PWrite = [=, real = calls.PWrite](int fd, const void* buffer, size_t count, off_t offset) -> ssize_t {
-            if (*failed)
-                return real(fd, buffer, count, offset);
-            if (*written >= limit) {
-                *failed = true;
-                return Fail(error);
-            }
-            ssize_t put = real(fd, buffer, std::min(count, limit - *written), offset);
-            if (put > 0)
-                *written += static_cast<std::size_t>(put);
-            return put;
-        };
-    };
-}
-
-/// Makes one call fail once with error; the calls after it pass.
-template <class... TArgs>
-std::function<void(TFileCalls&)> FailOnce(std::function<int(TArgs...)> TFileCalls::*call, int error) {
-    return [=](TFileCalls& calls) {
-        auto failed = std::make_shared<bool>(false);
-        calls.*call = [=, real = calls.*call](TArgs... args) {
-            if (*failed)
-                return real(args...);
-            *failed = true;
-            return static_cast<int>(Fail(error));
-        };
-    };
-}
-
-std::function<void(TFileCalls&)> FailAllocate(int error) {
-    return [=](TFileCalls& calls) {
-        calls.FAllocate = [=](int, int, off_t, off_t) { return static_cast<int>(Fail(error)); };
-    };
-}
-
 const std::string LongContent = std::string(100000, 'x') + "\r\n";
+
+/// A statfs result for the room check: the type, the block counts in 4 KB blocks.
+struct TRoom {
+    long Type;
+    std::uint64_t Blocks, Free, Available;
+};
+
+constexpr long Ext4 = 0xEF53, Btrfs = 0x9123683E, Zfs = 0x2FC12FC1, Bcachefs = 0xCA451A4E;
+constexpr std::uint64_t Blocks(std::uint64_t bytes) { return bytes / 4096; }
 
 } // namespace
 
-TEST(FailedSaveTest, LeavesTheOldBytesInPlace) {
-    const TInjectedFailure cases[] = {
-        {"no space to reserve", LongContent, FailAllocate(ENOSPC)},
-        {"file too large to reserve", LongContent, FailAllocate(EFBIG)},
-        {"reservation fails otherwise", LongContent, FailAllocate(EIO)},
-        {"short write, then no space", LongContent, FailWritesAfter(5000, ENOSPC)},
-        {"I/O error after some bytes", LongContent, FailWritesAfter(10, EIO)},
-        {"I/O error on the first byte", LongContent, FailWritesAfter(0, EIO)},
-        {"shorter text, I/O error midway", "x", FailWritesAfter(0, EIO)},
-        {"flush to disk fails", LongContent, FailOnce(&TFileCalls::FDataSync, EIO)},
-        {"cutting to the new length fails", "short", FailOnce(&TFileCalls::FTruncate, EIO)},
+TEST(FileSharingTest, AFileSystemWithoutLocksLetsLoadsAndSavesGoOnUnshared) {
+    struct TCase {
+        int Error;
+        bool Works;
+    } cases[] = {{ENOLCK, true}, {EINVAL, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EAGAIN, false}, {EACCES, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.Error));
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TScopedFileCalls restore;
+        FileCalls().SetLock = [&](int, struct flock*) { return static_cast<int>(Fail(c.Error)); };
+        if (c.Works) {
+            EXPECT_EQ(ReadText(path), OldBytes);
+            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
+            EXPECT_EQ(ReadBytes(path), NewBytes);
+        } else {
+            EXPECT_THROW(ReadText(path), EFOpenError);
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+        }
+    }
+}
+
+TEST(FileSharingTest, AFileMadeHereThatAnotherCopyTookIsLeftToIt) {
+    TTempDir dir;
+    const std::string path = dir.File("copy");
+    std::unique_ptr<TLockHolder> other;
+    TScopedFileCalls restore;
+    // The other copy opens the file that this one has just made, and locks it first.
+    FileCalls().SetLock = [&, real = FileCalls().SetLock](int fd, struct flock* lock) {
+        if (!other)
+            other = std::make_unique<TLockHolder>(path, F_WRLCK);
+        return real(fd, lock);
+    };
+    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+    EXPECT_TRUE(Exists(path));
+}
+
+TEST(FileSharingTest, AFileRemovedByNameBeforeItIsLockedIsNotReportedSaved) {
+    TTempDir dir;
+    const std::string path = dir.File("copy");
+    WriteBytes(path, "");
+    TScopedFileCalls restore;
+    // Another copy that made the file gives up on it and removes it while this one is opening it.
+    FileCalls().SetLock = [&, real = FileCalls().SetLock](int fd, struct flock* lock) {
+        unlink(path.c_str());
+        return real(fd, lock);
+    };
+    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST(FileSharingTest, AFailedSaveRemovesOnlyTheFileItMade) {
+    TTempDir dir;
+    const std::string path = dir.File("copy");
+    TScopedFileCalls restore;
+    // Meanwhile another program puts a file of its own under the name.
+    FileCalls().PWrite = [&](int, const void*, size_t, off_t) -> ssize_t {
+        unlink(path.c_str());
+        WriteBytes(path, "theirs");
+        return Fail(EIO);
+    };
+    EXPECT_THROW(WriteWholeFile(path, NewBytes), EWriteError);
+    EXPECT_EQ(ReadBytes(path), "theirs");
+}
+
+TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
+    // Old and new text are 200 KB each; the room check counts 4 KB blocks.
+    const std::size_t size = 200 << 10;
+    const std::uint64_t mib = 1 << 20;
+    struct TCase {
+        const char* Name;
+        TRoom Room;
+        uid_t User;
+        std::size_t OldSize;
+        bool Saves;
+    } cases[] = {
+        {"ext4: no growth, a MiB free", {Ext4, 1000, Blocks(mib), Blocks(mib)}, 1000, size, true},
+        {"ext4: no growth, less than a MiB free", {Ext4, 1000, Blocks(mib) - 1, Blocks(mib) - 1}, 1000, size, false},
+        {"ext4: growth and a MiB free", {Ext4, 1000, Blocks(mib + size), Blocks(mib + size)}, 1000, 0, true},
+        {"ext4: growth does not fit", {Ext4, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1}, 1000, 0, false},
+        {"btrfs: every byte written needs room", {Btrfs, 1000, Blocks(mib + size), Blocks(mib + size)}, 1000, size,
+         true},
+        {"btrfs: room for the growth only", {Btrfs, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1}, 1000,
+         size, false},
+        {"ZFS is copy-on-write", {Zfs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
+        {"bcachefs is copy-on-write", {Bcachefs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
+        {"root may use the reserved blocks", {Ext4, 1000, Blocks(mib), 0}, 0, size, true},
+        {"others may not", {Ext4, 1000, Blocks(mib), 0}, 1000, size, false},
+        {"no blocks reported: nothing to tell", {Ext4, 0, 0, 0}, 1000, size, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
         const std::string path = dir.File("hosts");
-        WriteBytes(path, OldBytes);
-        {
-            TScopedFileCalls restore;
-            c.Inject(FileCalls());
-            EXPECT_THROW(WriteWholeFile(path, c.NewContent), Exception);
+        const std::string old(c.OldSize, 'o');
+        if (c.OldSize)
+            WriteBytes(path, old);
+        TScopedFileCalls restore;
+        FileCalls().FStatFs = [&](int, struct statfs* fs) {
+            *fs = {};
+            fs->f_type = c.Room.Type;
+            fs->f_bsize = fs->f_frsize = 4096;
+            fs->f_blocks = c.Room.Blocks;
+            fs->f_bfree = c.Room.Free;
+            fs->f_bavail = c.Room.Available;
+            return 0;
+        };
+        FileCalls().EffectiveUser = [&] { return c.User; };
+        const std::string bytes(size, 'n');
+        if (c.Saves) {
+            EXPECT_NO_THROW(WriteWholeFile(path, bytes));
+            EXPECT_EQ(ReadBytes(path), bytes);
+        } else {
+            try {
+                WriteWholeFile(path, bytes);
+                ADD_FAILURE() << "the save went ahead";
+            } catch (const EFCreateError& error) {
+                EXPECT_EQ(error.Code(), ENOSPC);
+            }
+            EXPECT_EQ(Exists(path), c.OldSize != 0);
+            if (c.OldSize)
+                EXPECT_EQ(ReadBytes(path), old);
         }
-        EXPECT_EQ(ReadBytes(path), OldBytes);
-        // The file is free again afterwards.
-        EXPECT_NO_THROW(WriteWholeFile(path, c.NewContent));
-        EXPECT_EQ(ReadBytes(path), c.NewContent);
+    }
+}
+
+namespace {
+
+/// The errors that each call really gives, as a save meets them; EINTR for every one.
+std::vector<TFault> FaultsOf(TCall call) {
+    auto errors = [](std::initializer_list<int> list) {
+        std::vector<TFault> faults{{EINTR}};
+        for (int error : list)
+            faults.push_back({error});
+        return faults;
+    };
+    switch (call) {
+    case TCall::Open:
+        return errors({EIO, ENOSPC, EDQUOT, EINVAL});
+    case TCall::Close:
+        return errors({EIO, ENOSPC, EDQUOT});
+    case TCall::FStat:
+    case TCall::Stat:
+    case TCall::LStat:
+    case TCall::FStatFs:
+    case TCall::Unlink:
+        return errors({EIO});
+    case TCall::FGetXattr:
+        return errors({EIO, EOPNOTSUPP});
+    case TCall::SetLock:
+        return errors({EAGAIN, ENOLCK, EINVAL, EOPNOTSUPP});
+    case TCall::PRead: {
+        auto faults = errors({EIO});
+        faults.push_back({0, true});
+        return faults;
+    }
+    case TCall::PWrite: {
+        auto faults = errors({EIO, ENOSPC, EFBIG, EDQUOT});
+        faults.push_back({0, true});
+        return faults;
+    }
+    case TCall::FAllocate:
+        return errors({EIO, ENOSPC, EFBIG, EDQUOT, EOPNOTSUPP});
+    case TCall::FTruncate:
+        return errors({EIO, EFBIG, EINVAL});
+    case TCall::FDataSync:
+        return errors({EIO, ENOSPC, EDQUOT, EINVAL});
+    }
+    return {};
+}
+
+std::string Describe(std::size_t index, TCall call, const TFault& fault) {
+    return "call " + std::to_string(index) + ", " + CallName(call) + ": " +
+           (fault.Short ? std::string("one byte") : std::string(std::strerror(fault.Error)));
+}
+
+/// The save over a file of the case, made afresh, with the schedule; the calls that it made.
+struct TSaveRun {
+    bool Threw = false;
+    bool Damaged = false;
+    int Code = 0;
+    std::optional<std::string> Content;
+    std::vector<TCall> Calls;
+};
+
+TSaveRun RunSave(const std::optional<std::string>& old, const std::string& bytes, TFaultSchedule::TDecide decide) {
+    TTempDir dir;
+    const std::string path = dir.File("hosts");
+    if (old)
+        WriteBytes(path, *old);
+    TSaveRun run;
+    {
+        TFaultSchedule schedule(std::move(decide));
+        try {
+            WriteWholeFile(path, bytes);
+        } catch (const EFileError& error) {
+            run.Threw = true;
+            run.Damaged = dynamic_cast<const EFileDamaged*>(&error) != nullptr;
+            run.Code = error.Code();
+        }
+        run.Calls = schedule.Calls();
+    }
+    if (Exists(path))
+        run.Content = ReadBytes(path);
+    return run;
+}
+
+struct TSaveCase {
+    const char* Name;
+    std::optional<std::string> Old;
+    std::string New;
+};
+
+const TSaveCase SaveCases[] = {
+    {"a longer text over a file", OldBytes, LongContent},
+    {"a shorter text over a file", LongContent, OldBytes},
+    {"a new file", std::nullopt, LongContent},
+};
+
+} // namespace
+
+TEST(SaveFaultTest, AnyOneFailingCallLeavesTheNewBytesOrTheOldOnes) {
+    for (const auto& c : SaveCases) {
+        SCOPED_TRACE(c.Name);
+        const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
+        ASSERT_FALSE(clean.Threw);
+        for (std::size_t k = 0; k < clean.Calls.size(); ++k) {
+            for (const TFault& fault : FaultsOf(clean.Calls[k])) {
+                SCOPED_TRACE(Describe(k, clean.Calls[k], fault));
+                const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, TCall) {
+                    return index == k ? std::optional<TFault>(fault) : std::nullopt;
+                });
+                EXPECT_FALSE(run.Damaged);
+                if (run.Threw) {
+                    // A file made here that another copy locked first is that copy's to write.
+                    const bool heldElsewhere = !c.Old && clean.Calls[k] == TCall::SetLock && fault.Error == EAGAIN;
+                    EXPECT_EQ(run.Content, heldElsewhere ? std::optional<std::string>("") : c.Old);
+                    EXPECT_EQ(run.Code, fault.Error);
+                } else {
+                    EXPECT_EQ(run.Content, c.New);
+                }
+                // An interrupted call is made again and a short transfer goes on; a lock that the file system
+                // cannot give is done without.
+                const bool transparent = fault.Error == EINTR || fault.Short ||
+                                         (clean.Calls[k] == TCall::SetLock && fault.Error != EAGAIN) ||
+                                         (clean.Calls[k] == TCall::FGetXattr && fault.Error == EOPNOTSUPP) ||
+                                         (clean.Calls[k] == TCall::FAllocate && fault.Error == EOPNOTSUPP) ||
+                                         clean.Calls[k] == TCall::Close;
+                if (transparent)
+                    EXPECT_FALSE(run.Threw);
+            }
+        }
+    }
+}
+
+TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
+    for (const auto& c : SaveCases) {
+        SCOPED_TRACE(c.Name);
+        const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
+        const auto firstWrite = std::find(clean.Calls.begin(), clean.Calls.end(), TCall::PWrite) - clean.Calls.begin();
+        const auto lastBeforeClose = std::find_if(clean.Calls.rbegin(), clean.Calls.rend(), [](TCall call) {
+                                         return call != TCall::Close;
+                                     }).base() - clean.Calls.begin();
+        for (std::size_t k = 0; k < clean.Calls.size(); ++k) {
+            SCOPED_TRACE("from call " + std::to_string(k) + ", " + CallName(clean.Calls[k]));
+            const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, TCall) {
+                return index >= k ? std::optional<TFault>(TFault{EIO}) : std::nullopt;
+            });
+            if (static_cast<std::ptrdiff_t>(k) >= lastBeforeClose) {
+                // Only closing failed: the bytes were on disk already.
+                EXPECT_FALSE(run.Threw);
+                EXPECT_EQ(run.Content, c.New);
+                continue;
+            }
+            EXPECT_TRUE(run.Threw);
+            EXPECT_EQ(run.Code, EIO);
+            // The save calls the file damaged exactly when the name no longer holds what it held: an old file
+            // that bytes were written to, or a file made here that could not be removed.
+            EXPECT_EQ(run.Damaged, run.Content != c.Old);
+            if (c.Old)
+                EXPECT_EQ(run.Damaged, static_cast<std::ptrdiff_t>(k) > firstWrite);
+        }
     }
 }
 
@@ -360,7 +740,7 @@ TEST(FailedSaveTest, ChangesNoByteWhenTheReservationFails) {
     const std::string path = dir.File("hosts");
     WriteBytes(path, OldBytes);
     TScopedFileCalls restore;
-    FailAllocate(ENOSPC)(FileCalls());
+    FileCalls().FAllocate = [](int, int, off_t, off_t) { return static_cast<int>(Fail(ENOSPC)); };
     int writes = 0;
     FileCalls().PWrite = [&](int, const void*, size_t, off_t) -> ssize_t {
         ++writes;
@@ -375,26 +755,18 @@ TEST(FailedSaveTest, GoesOnWithoutReservationWhereTheFileSystemCannotReserve) {
     const std::string path = dir.File("hosts");
     WriteBytes(path, OldBytes);
     TScopedFileCalls restore;
-    FailAllocate(EOPNOTSUPP)(FileCalls());
+    FileCalls().FAllocate = [](int, int, off_t, off_t) { return static_cast<int>(Fail(EOPNOTSUPP)); };
     WriteWholeFile(path, LongContent);
     EXPECT_EQ(ReadBytes(path), LongContent);
 }
 
-TEST(FailedSaveTest, RemovesAFileThatItCreated) {
-    TTempDir dir;
-    TScopedFileCalls restore;
-    FailWritesAfter(3, ENOSPC)(FileCalls());
-    EXPECT_THROW(WriteWholeFile(dir.File("copy"), LongContent), EWriteError);
-    EXPECT_FALSE(Exists(dir.File("copy")));
-}
-
-TEST(FailedSaveTest, KeepsTheFileUnderARealFileSizeLimit) {
+TEST(FailedSaveTest, KeepsTheFileUnderARealFileSizeLimitWithTheProgramsSignals) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
     WriteBytes(path, OldBytes);
     pid_t child = fork();
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
+        SetUpProcessSignals();
         struct rlimit limit {
             4096, 4096
         };
@@ -402,14 +774,45 @@ TEST(FailedSaveTest, KeepsTheFileUnderARealFileSizeLimit) {
         try {
             WriteWholeFile(path, LongContent);
             _exit(1);
-        } catch (const Exception&) {
-            _exit(0);
+        } catch (const EWriteError& error) {
+            _exit(error.Code() == EFBIG ? 0 : 3);
+        } catch (...) {
+            _exit(2);
         }
-        _exit(2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success; 2 or 3: another failure than the limit";
     EXPECT_EQ(ReadBytes(path), OldBytes);
+}
+
+TEST(FailedSaveTest, RefusesRootALinkThatNeitherRootNorTheFoldersOwnerMade) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
+    // A folder that anybody may write, owned by a user of its own, as permissive NTFS mounts are.
+    struct TCase {
+        const char* Name;
+        uid_t LinkOwner;
+        bool Saves;
+    } cases[] = {{"a link of another user", 4242, false}, {"a link of the folder's owner", 4141, true},
+                 {"a link of root", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string folder = dir.File("etc"), target = dir.File("target"), link = folder + "/hosts";
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+        ASSERT_EQ(chown(folder.c_str(), 4141, 4141), 0);
+        WriteBytes(target, OldBytes);
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
+        if (c.Saves) {
+            EXPECT_NO_THROW(WriteWholeFile(link, NewBytes));
+            EXPECT_EQ(ReadBytes(target), NewBytes);
+        } else {
+            EXPECT_THROW(WriteWholeFile(link, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(target), OldBytes);
+        }
+    }
 }

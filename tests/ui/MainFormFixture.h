@@ -27,7 +27,6 @@ protected:
     }
 
     TMainForm& CreateWindow() {
-        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
         MainForm = new TMainForm(nullptr);
         return *MainForm;
     }
@@ -44,4 +43,6 @@ protected:
 
     TFixedTime Time;
     TTempDir Drive;
+    // The program's environment stays as it was at the start for the whole run; so does the test's.
+    TScopedEnvironment Environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
 };
