@@ -356,10 +356,14 @@ private:
         if (fs.f_blocks == 0)
             return;
         const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-        const std::uint64_t written = CopiesOnWrite(fs) ? newSize : newSize - std::min(newSize, oldSize);
+        const bool copiesOnWrite = CopiesOnWrite(fs);
+        const std::uint64_t written = copiesOnWrite ? newSize : newSize - std::min(newSize, oldSize);
         const std::uint64_t need = written + Headroom;
-        // Root may use the blocks that the file system keeps back for it.
-        const std::uint64_t free = FileCalls().EffectiveUser() == 0 ? fs.f_bfree : fs.f_bavail;
+        // Root may use the blocks that the file system keeps back for it. Copy-on-write file systems keep none:
+        // their free count takes in space set aside for metadata (tens of MB that no data can use on a full
+        // btrfs), and only the available count tells the room for data.
+        const std::uint64_t free =
+            FileCalls().EffectiveUser() == 0 && !copiesOnWrite ? fs.f_bfree : fs.f_bavail;
         if (unit == 0 || free < (need + unit - 1) / unit)
             Refuse(ENOSPC);
     }

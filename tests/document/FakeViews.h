@@ -15,6 +15,7 @@ public:
     std::function<void()> OnSet;
 
     String GetText() const override { return Text; }
+    std::size_t TextCapacity() const override { return Capacity; }
     bool SetText(const String& text) override {
         if (OnSet)
             OnSet();

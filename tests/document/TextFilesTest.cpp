@@ -1,4 +1,7 @@
 #include "document/TextFiles.h"
+#include "document/HostsLocation.h"
+#include "platform/Environment.h"
+#include "platform/FileCalls.h"
 #include "document/StatusMessages.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/TempDir.h"
@@ -165,4 +168,61 @@ TEST_F(TextFilesTest, FailedSaveLeavesFileAndEditorAsTheyWere) {
     EXPECT_EQ(ReadBytes(Dir.File("hosts")), "old\r\n");
     EXPECT_EQ(Views.Editor.Text, "new\r\n");
     EXPECT_EQ(Views.Editor.Sets, 0);
+}
+
+TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
+    struct TCase {
+        const char* Name;
+        String File;
+        bool Cut;
+    } cases[] = {
+        {"text after the NUL", String("a\r\n\0b", 5), true},
+        {"UTF-16", String("\xFF\xFE" "1\0\r\0\n\0", 8), true},
+        {"nothing but NULs after it, as after a crash", String("a\r\n\0\0\0", 6), false},
+        {"no NUL", "a\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(Dir.File("hosts"), "plain");
+        ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+        WriteBytes(Dir.File("in"), c.File);
+        ASSERT_TRUE(LoadFileToMemo(Dir.File("in")));
+        EXPECT_EQ(MemoTextIsCut(), c.Cut);
+        // A failed load leaves the editor's text, and so what is known of it.
+        EXPECT_FALSE(LoadFileToMemo(Dir.File("missing")));
+        EXPECT_EQ(MemoTextIsCut(), c.Cut);
+    }
+    ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+    EXPECT_FALSE(MemoTextIsCut());
+}
+
+TEST_F(TextFilesTest, ALoadStopsReadingOnceTheTextIsMoreThanTheEditorHolds) {
+    WriteBytes(Dir.File("big"), String(8 << 20, 'x'));
+    Views.Editor.Capacity = 1000;
+    Views.Editor.Text = "kept";
+    std::size_t read = 0;
+    TScopedFileCalls restore;
+    FileCalls().PRead = [&, real = FileCalls().PRead](int fd, void* buffer, size_t count, off_t offset) {
+        ssize_t got = real(fd, buffer, count, offset);
+        read += got > 0 ? static_cast<std::size_t>(got) : 0;
+        return got;
+    };
+    EXPECT_FALSE(LoadFileToMemo(Dir.File("big")));
+    EXPECT_LE(read, 1001u);
+    EXPECT_EQ(Views.Editor.Text, "kept");
+    EXPECT_EQ(Views.Status.Text, Stamped(MsgOpenFailed()));
+}
+
+TEST_F(TextFilesTest, OnlyTheHostsPathReadsBackslashAsAFolderSeparator) {
+    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Dir.Path()})};
+    std::filesystem::create_directories(Dir.File("Windows/System32/drivers/etc"));
+    WriteBytes(Dir.File("Windows/System32/drivers/etc/hosts"), "hosts");
+    ASSERT_TRUE(LoadFileToMemo(GetHostsFileName()));
+    EXPECT_EQ(Views.Editor.Text, "hosts");
+
+    // Any other name is a name of this system, where a backslash is a character like any other.
+    EXPECT_TRUE(SaveMemoToFile(Dir.File("a\\b")));
+    EXPECT_EQ(ReadBytes(Dir.File("a\\b")), "hosts");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("a/b")));
+    EXPECT_FALSE(LoadFileToMemo(Dir.File("Windows\\System32\\drivers\\etc\\hosts")));
 }

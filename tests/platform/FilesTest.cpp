@@ -538,6 +538,7 @@ TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
         {"bcachefs is copy-on-write", {Bcachefs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
         {"root may use the reserved blocks", {Ext4, 1000, Blocks(mib), 0}, 0, size, true},
         {"others may not", {Ext4, 1000, Blocks(mib), 0}, 1000, size, false},
+        {"btrfs keeps nothing back for root", {Btrfs, 1000, Blocks(80 * mib), 0}, 0, size, false},
         {"no blocks reported: nothing to tell", {Ext4, 0, 0, 0}, 1000, size, true},
     };
     for (const auto& c : cases) {

@@ -121,6 +121,32 @@ TEST_F(MenuCommandsTest, OpenCopyThenSavePutsTheCopyOverTheHostsFileWithCrLf) {
     EXPECT_EQ(ReadBytes(Drive.File("backup")), "0.0.0.0 ads.example\n127.0.0.1 localhost\n");
 }
 
+TEST_F(MenuCommandsTest, SaveRefusesATextThatItsLoadCutShortAtANulUntilAWholeTextIsLoaded) {
+    // A UTF-16 hosts file shows its first bytes only; saved over itself, it would lose the rest.
+    const std::string utf16("\xFF\xFE" "1\0\r\0\n\0", 8);
+    WriteHosts(utf16);
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(form.HostsMemo->Text(), "\xFF\xFE" "1");
+    Choose(form.N2);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+    EXPECT_EQ(ReadBytes(HostsFile()), utf16);
+
+    // Save copy writes what the editor shows, and the cut text stays refused over the hosts file.
+    Dialogs.Answers = {Drive.File("copy")};
+    Choose(form.N5);
+    EXPECT_EQ(ReadBytes(Drive.File("copy")), "\xFF\xFE" "1");
+    Choose(form.N2);
+    EXPECT_EQ(ReadBytes(HostsFile()), utf16);
+
+    // Once a whole text is loaded, Save puts it in place.
+    WriteBytes(Drive.File("backup"), "127.0.0.1 localhost\r\n");
+    Dialogs.Answers = {Drive.File("backup")};
+    Choose(form.N4);
+    Choose(form.N2);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
+    EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
+}
+
 TEST_F(MenuCommandsTest, OpenCopyOfAMissingFileLeavesTheLoadsFailureAndTheEditor) {
     TMainForm& form = CreateWindow();
     Dialogs.Answers = {Drive.File("no folder/backup")};

@@ -1,0 +1,175 @@
+// The program's signals: SIGTERM, SIGINT and SIGHUP end it as they always do, but never in the middle of a save.
+#include "app/Run.h"
+#include "platform/Exception.h"
+#include "platform/FileCalls.h"
+#include "platform/Files.h"
+#include "platform/Signals.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Form.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string OldBytes = "127.0.0.1 localhost\r\n";
+const std::string NewBytes = std::string(200000, 'n') + "\r\n";
+
+/// The path of the save and the pipe to the test, for the child's form.
+std::string SavePath;
+int Report = -1;
+int Signal = 0;
+
+/// A main form that saves, or only says it is running, once the message loop has started.
+class TSavingForm : public TForm {
+public:
+    explicit TSavingForm(QWidget* owner) : TForm(owner) {
+        QTimer::singleShot(0, this, [this] {
+            if (Signal != 0) {
+                // The signal arrives between the first write of the save and the rest of it.
+                FileCalls().PWrite = [real = FileCalls().PWrite](int fd, const void* buffer, size_t count, off_t at) {
+                    if (at == 0)
+                        kill(getpid(), Signal);
+                    return real(fd, buffer, std::min<size_t>(count, 4096), at);
+                };
+                WriteWholeFile(SavePath, NewBytes);
+            }
+            const char done = 'd';
+            if (write(Report, &done, 1) != 1)
+                _exit(4);
+        });
+        // Should nothing end the run, it ends here, with a status that no signal gives.
+        QTimer::singleShot(10000, this, &QWidget::close);
+    }
+};
+
+TSavingForm* SavingForm = nullptr;
+
+/// Runs the program's start-up in a child with a form of the test's; the child's status, and whether it reported.
+struct TOutcome {
+    int Status = 0;
+    bool Reported = false;
+};
+
+TOutcome RunChild(int signal, const std::string& path, bool signalFromOutside) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        SetUpProcessSignals();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        SavePath = path;
+        Report = pipeFds[1];
+        Signal = signalFromOutside ? 0 : signal;
+        RunProgram([](TApplication& application) { application.CreateForm(SavingForm); });
+        _exit(3);
+    }
+    close(pipeFds[1]);
+    TOutcome outcome;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    char byte = 0;
+    outcome.Reported = poll(&ready, 1, 30000) == 1 && read(pipeFds[0], &byte, 1) == 1;
+    if (signalFromOutside && outcome.Reported)
+        kill(child, signal);
+    waitpid(child, &outcome.Status, 0);
+    close(pipeFds[0]);
+    return outcome;
+}
+
+const int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+} // namespace
+
+TEST(SignalsTest, ATerminationSignalDuringASaveEndsTheProgramRightAfterIt) {
+    for (int signal : TerminationSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        TTempDir dir;
+        WriteBytes(dir.File("hosts"), OldBytes);
+        const TOutcome outcome = RunChild(signal, dir.File("hosts"), false);
+        EXPECT_TRUE(outcome.Reported) << "the save did not come to its end";
+        ASSERT_TRUE(WIFSIGNALED(outcome.Status)) << "exit status " << WEXITSTATUS(outcome.Status);
+        EXPECT_EQ(WTERMSIG(outcome.Status), signal);
+        EXPECT_EQ(ReadBytes(dir.File("hosts")), NewBytes);
+    }
+}
+
+TEST(SignalsTest, ATerminationSignalOutsideASaveEndsTheProgramAtOnce) {
+    for (int signal : TerminationSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        const TOutcome outcome = RunChild(signal, "", true);
+        ASSERT_TRUE(outcome.Reported);
+        ASSERT_TRUE(WIFSIGNALED(outcome.Status)) << "exit status " << WEXITSTATUS(outcome.Status);
+        EXPECT_EQ(WTERMSIG(outcome.Status), signal);
+    }
+}
+
+namespace {
+
+/// The mask of a /proc status line such as "SigBlk:\t0000000000004003".
+std::optional<unsigned long long> StatusMask(const std::string& statusFile, const std::string& field) {
+    std::ifstream in(statusFile);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+    return std::nullopt;
+}
+
+constexpr unsigned long long Bit(int signal) { return 1ull << (signal - 1); }
+
+} // namespace
+
+TEST(SignalsTest, TheProgramBlocksTerminationSignalsInEveryThreadAndIgnoresTheFileSizeSignal) {
+    TTempDir drive;
+    pid_t program = fork();
+    if (program == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("SystemDrive", drive.Path().c_str(), 1);
+        execl(PLOMRIK_EXECUTABLE, PLOMRIK_EXECUTABLE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string proc = "/proc/" + std::to_string(program);
+    const unsigned long long termination = Bit(SIGTERM) | Bit(SIGINT) | Bit(SIGHUP);
+    // Until the program has set its mask, the status shows the test's.
+    bool blocked = false;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !blocked && std::chrono::steady_clock::now() < end;) {
+        blocked = (StatusMask(proc + "/status", "SigBlk").value_or(0) & termination) == termination;
+        if (!blocked)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(blocked);
+    // Qt's threads come up with the window; give them the time that takes.
+    std::this_thread::sleep_for(500ms);
+    int threads = 0;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task")) {
+        ++threads;
+        const std::string status = task.path().string() + "/status";
+        EXPECT_EQ(StatusMask(status, "SigBlk").value_or(0) & termination, termination) << status;
+    }
+    EXPECT_GT(threads, 0);
+    EXPECT_NE(StatusMask(proc + "/status", "SigIgn").value_or(0) & Bit(SIGXFSZ), 0u);
+
+    kill(program, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}

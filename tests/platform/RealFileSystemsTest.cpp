@@ -1,0 +1,173 @@
+// Saves on real file systems with real limits: small, full, copy-on-write, read-only and bind-mounted. The mounts
+// live in a mount namespace of this process's own, so that they end with it whatever happens.
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "tests/support/Sanitizers.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace {
+
+/// Why the tests cannot run here, or none.
+std::optional<std::string> Unavailable() {
+    if (UnderAddressSanitizer)
+        return "the sanitizer's allocator and shadow memory stand in the way of file system limits";
+    if (geteuid() != 0)
+        return "mounting needs root";
+    static const std::optional<std::string> ownNamespace = []() -> std::optional<std::string> {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("no mount namespace of its own: ") + std::strerror(errno);
+        return std::nullopt;
+    }();
+    return ownNamespace;
+}
+
+/// Writes a file of filler bytes until the file system is full; false when it could not be made at all.
+bool Fill(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string block(64 << 10, 'f');
+    for (std::size_t size = block.size(); size > 0; size /= 2)
+        while (write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    fsync(fd);
+    close(fd);
+    return true;
+}
+
+std::uint64_t FreeBytes(const std::string& path) {
+    struct statfs fs {};
+    statfs(path.c_str(), &fs);
+    return static_cast<std::uint64_t>(fs.f_bfree) * fs.f_frsize;
+}
+
+class RealFileSystemsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (auto reason = Unavailable())
+            GTEST_SKIP() << *reason;
+        std::filesystem::create_directory(Mounted());
+    }
+    void TearDown() override {
+        if (!Unavailable())
+            while (umount2(Mounted().c_str(), MNT_DETACH) == 0) {
+            }
+    }
+
+    std::string Mounted() const { return Dir.File("mnt"); }
+    std::string Hosts() const { return Mounted() + "/hosts"; }
+
+    TTempDir Dir;
+};
+
+} // namespace
+
+TEST_F(RealFileSystemsTest, ASmallTmpfsTakesTheSavesThatFitAndRefusesTheOthersUntouched) {
+    struct TCase {
+        const char* Name;
+        const char* Size;
+        std::size_t Old, New;
+        bool Filled;
+        bool Saves;
+    } cases[] = {
+        {"64 KB, the new text no longer than the old", "64k", 8 << 10, 8 << 10, false, false},
+        {"4 MB with room for growth and more", "4m", 100 << 10, 300 << 10, false, true},
+        {"4 MB filled up", "4m", 100 << 10, 300 << 10, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(mount("tmpfs", Mounted().c_str(), "tmpfs", 0, (std::string("size=") + c.Size).c_str()), 0)
+            << std::strerror(errno);
+        const std::string old(c.Old, 'o'), bytes(c.New, 'n');
+        WriteBytes(Hosts(), old);
+        if (c.Filled)
+            ASSERT_TRUE(Fill(Mounted() + "/filler"));
+        if (c.Saves) {
+            EXPECT_NO_THROW(WriteWholeFile(Hosts(), bytes));
+            EXPECT_EQ(ReadBytes(Hosts()), bytes);
+        } else {
+            try {
+                WriteWholeFile(Hosts(), bytes);
+                ADD_FAILURE() << "the save went ahead";
+            } catch (const EFCreateError& error) {
+                EXPECT_EQ(error.Code(), ENOSPC);
+            }
+            EXPECT_EQ(ReadBytes(Hosts()), old);
+        }
+        ASSERT_EQ(umount(Mounted().c_str()), 0);
+    }
+}
+
+TEST_F(RealFileSystemsTest, ANearlyFullBtrfsKeepsTheOldBytesOfASaveOfTheSameSize) {
+    if (std::system("command -v mkfs.btrfs > /dev/null") != 0)
+        GTEST_SKIP() << "mkfs.btrfs is missing; it comes with the package btrfs-progs";
+    const std::string image = Dir.File("btrfs.img");
+    const std::string make = "truncate -s 128M " + image + " && mkfs.btrfs -q " + image + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    if (std::system(("mount -o loop " + image + " " + Mounted() + " 2> /dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no loop device to mount the image on";
+    // Overwriting 200 KB in place needs 200 KB of fresh blocks on btrfs, however much the file had.
+    const std::string old(200 << 10, 'o'), bytes(200 << 10, 'n');
+    WriteBytes(Hosts(), old);
+    sync();
+    ASSERT_TRUE(Fill(Mounted() + "/filler"));
+    sync();
+    try {
+        WriteWholeFile(Hosts(), bytes);
+        ADD_FAILURE() << "the save went ahead with " << FreeBytes(Mounted()) << " bytes free";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Code(), ENOSPC);
+    } catch (const EWriteError& error) {
+        ADD_FAILURE() << "the save began and failed: " << std::strerror(error.Code());
+    }
+    EXPECT_EQ(ReadBytes(Hosts()), old);
+
+    std::filesystem::remove(Mounted() + "/filler");
+    sync();
+    EXPECT_NO_THROW(WriteWholeFile(Hosts(), bytes));
+    EXPECT_EQ(ReadBytes(Hosts()), bytes);
+}
+
+TEST_F(RealFileSystemsTest, AReadOnlyBindMountRefusesTheSaveAndStillLoads) {
+    const std::string source = Dir.File("source");
+    std::filesystem::create_directory(source);
+    WriteBytes(source + "/hosts", "127.0.0.1 localhost\r\n");
+    ASSERT_EQ(mount(source.c_str(), Mounted().c_str(), nullptr, MS_BIND, nullptr), 0);
+    ASSERT_EQ(mount(nullptr, Mounted().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    try {
+        WriteWholeFile(Hosts(), "changed");
+        ADD_FAILURE() << "the save claimed success";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Code(), EROFS);
+    }
+    EXPECT_EQ(ReadFileText(Hosts(), 1 << 20).Text, "127.0.0.1 localhost\r\n");
+    EXPECT_THROW(WriteWholeFile(Mounted() + "/copy", "new"), EFCreateError);
+}
+
+TEST_F(RealFileSystemsTest, AFileBindMountedOverAnotherIsSavedInPlace) {
+    // Such a file cannot be replaced by renaming another over it; a save in place writes through the mount.
+    const std::string source = Dir.File("source");
+    WriteBytes(source, "127.0.0.1 localhost\r\n");
+    WriteBytes(Hosts(), "hidden below the mount");
+    ASSERT_EQ(mount(source.c_str(), Hosts().c_str(), nullptr, MS_BIND, nullptr), 0);
+    WriteWholeFile(Hosts(), "10.0.0.1 router\r\n");
+    EXPECT_EQ(ReadBytes(source), "10.0.0.1 router\r\n");
+    EXPECT_EQ(ReadBytes(Hosts()), "10.0.0.1 router\r\n");
+    ASSERT_EQ(umount(Hosts().c_str()), 0);
+    EXPECT_EQ(ReadBytes(Hosts()), "hidden below the mount");
+}
