@@ -325,7 +325,12 @@ private:
         if (FileCalls().EffectiveUser() != 0)
             return;
         struct stat link {};
-        if (RetryInterrupted([&] { return FileCalls().LStat(FPath.c_str(), &link); }) != 0 || !S_ISLNK(link.st_mode))
+        if (RetryInterrupted([&] { return FileCalls().LStat(FPath.c_str(), &link); }) != 0) {
+            if (errno == ENOENT)
+                return;
+            throw EFCreateError(CreateError, errno);
+        }
+        if (!S_ISLNK(link.st_mode))
             return;
         std::string folder = std::filesystem::path(FPath).parent_path().string();
         struct stat owner {};
