@@ -571,8 +571,9 @@ TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
                 EXPECT_EQ(error.Code(), ENOSPC);
             }
             EXPECT_EQ(Exists(path), c.OldSize != 0);
-            if (c.OldSize)
+            if (c.OldSize) {
                 EXPECT_EQ(ReadBytes(path), old);
+            }
         }
     }
 }
@@ -699,8 +700,9 @@ TEST(SaveFaultTest, AnyOneFailingCallLeavesTheNewBytesOrTheOldOnes) {
                                          (clean.Calls[k] == TCall::FGetXattr && fault.Error == EOPNOTSUPP) ||
                                          (clean.Calls[k] == TCall::FAllocate && fault.Error == EOPNOTSUPP) ||
                                          clean.Calls[k] == TCall::Close;
-                if (transparent)
+                if (transparent) {
                     EXPECT_FALSE(run.Threw);
+                }
             }
         }
     }
@@ -730,8 +732,9 @@ TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
             // The save calls the file damaged exactly when the name no longer holds what it held: an old file
             // that bytes were written to, or a file made here that could not be removed.
             EXPECT_EQ(run.Damaged, run.Content != c.Old);
-            if (c.Old)
+            if (c.Old) {
                 EXPECT_EQ(run.Damaged, static_cast<std::ptrdiff_t>(k) > firstWrite);
+            }
         }
     }
 }

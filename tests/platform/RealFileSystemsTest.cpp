@@ -95,8 +95,9 @@ TEST_F(RealFileSystemsTest, ASmallTmpfsTakesTheSavesThatFitAndRefusesTheOthersUn
             << std::strerror(errno);
         const std::string old(c.Old, 'o'), bytes(c.New, 'n');
         WriteBytes(Hosts(), old);
-        if (c.Filled)
+        if (c.Filled) {
             ASSERT_TRUE(Fill(Mounted() + "/filler"));
+        }
         if (c.Saves) {
             EXPECT_NO_THROW(WriteWholeFile(Hosts(), bytes));
             EXPECT_EQ(ReadBytes(Hosts()), bytes);
