@@ -36,8 +36,9 @@ QList<std::pair<QString, QStringList>> FilterEntries(const String& filter) {
     return entries;
 }
 
-/// Keeps the name as typed when the user picks an entry in the file-type box: Qt's own handler would put the
-/// entry's extension in place of the typed one ("copy.bak" would become "copy.*" for "*.*").
+/// Keeps the name as typed when the user picks an entry in the file-type box: Qt's own handler of the pick would
+/// put the entry's extension in place of the typed one ("copy.bak" became "copy.*" for "*.*"). The entry's
+/// patterns reach the list through filterSelected instead.
 void KeepTypedNameOnFilterChange(QFileDialog& dialog) {
     if (auto* box = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
         QObject::disconnect(box, SIGNAL(activated(int)), &dialog, SLOT(_q_useNameFilter(int)));

@@ -25,10 +25,10 @@ public:
     /// Entries "name|pattern" joined by "|"; a pattern "*.*" matches every name, with a dot or without.
     const String& Filter() const { return FFilter; }
     void SetFilter(const String& filter) { FFilter = filter; }
-    /// The full name chosen last, as ChosenFileName gives it; the dialog offers it when it opens again.
+    /// The full name chosen last, as ChosenFileName gives it.
     const String& FileName() const { return FFileName; }
     void SetFileName(const String& fileName);
-    /// The name that the dialog offers when it opens: the last choice as the user made it.
+    /// The name that the dialog offers when it opens: the last one chosen, as the user chose it, or the one set.
     const QString& OfferedName() const { return FOffered; }
 
     /// Shows the dialog; true, with FileName set, when a name was chosen.
