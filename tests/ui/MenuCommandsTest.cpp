@@ -441,9 +441,6 @@ TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
 }
 
 TEST_F(RealFileDialogTest, ATypedNameOutsideTheCodePageFailsSaveCopyAndIsOfferedAgainAsTyped) {
-    TTempDir home;
-    TVariableRestorer homeVariable("HOME");
-    homeVariable.Set(home.Path().c_str());
     TMainForm& form = CreateWindow();
     const QStringList before = FilesUnder(Drive.Path());
     OnFileDialog([&](QFileDialog& dialog) { TypeName(dialog, Drive.File("café.txt")); });
