@@ -166,9 +166,11 @@ TEST(Clock, MomentKeepsItsWholeSecondInTheLocalZone) {
 
 TTimeOfDay LocalTimeNow() {
     tzset();
-    const time_t now = time(nullptr);
+    // The clock's own source: time() reads a coarser clock that can still be a second behind it.
+    timespec moment{};
+    clock_gettime(CLOCK_REALTIME, &moment);
     tm parts{};
-    localtime_r(&now, &parts);
+    localtime_r(&moment.tv_sec, &parts);
     return {parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
