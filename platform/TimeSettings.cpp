@@ -203,10 +203,13 @@ TRawTimeSettings ReadLocaleTimeSettings() {
     };
     TRawTimeSettings settings =
         ScanTimePattern(text(T_FMT, UnreadableInPattern).value_or(""),
-                        text(T_FMT_AMPM, UnreadableInPattern).value_or(""), text(AM_STR, '?'), text(PM_STR, '?'));
-    // A separator the code page cannot hold (such as the hour sign of Chinese and Japanese) cannot be read.
-    if (settings.Separator && settings.Separator->find(UnreadableInPattern) != String::npos)
-        settings.Separator.reset();
+                        text(T_FMT_AMPM, UnreadableInPattern).value_or(""), text(AM_STR, UnreadableInPattern),
+                        text(PM_STR, UnreadableInPattern));
+    // A separator or a marker that the code page cannot hold (such as the hour sign and the markers of Chinese
+    // and Japanese) cannot be read.
+    for (std::optional<String>* setting : {&settings.Separator, &settings.AmMarker, &settings.PmMarker})
+        if (*setting && (*setting)->find(UnreadableInPattern) != String::npos)
+            setting->reset();
     return settings;
 }
 

@@ -373,9 +373,10 @@ TEST_F(TLocaleSettingsTest, SettingsComeFromTheLocaleInLcAllOrFromCWhenItIsMissi
          "\xEF\xEF 9\xF7"
          "05\xF7"
          "07"},
-        // The hour sign between hours and minutes is outside the code page: unreadable, so ":" stands in.
-        {"zh_CN.UTF-8", {.LeadingZero = true, .AmMarker = "??", .PmMarker = "??"}, {9, 5, 7}, "09:05:07"},
-        {"ja_JP.UTF-8", {.LeadingZero = true, .AmMarker = "??", .PmMarker = "??"}, {9, 5, 7}, "09:05:07"},
+        // The hour sign between hours and minutes and the markers are outside the code page: unreadable, so ":"
+        // and "am" and "pm" stand in.
+        {"zh_CN.UTF-8", {.LeadingZero = true, .Separator = {}, .AmMarker = {}, .PmMarker = {}}, {9, 5, 7}, "09:05:07"},
+        {"ja_JP.UTF-8", {.LeadingZero = true, .Separator = {}, .AmMarker = {}, .PmMarker = {}}, {9, 5, 7}, "09:05:07"},
         {"no_SUCH.UTF-8", CSettings, {9, 5, 7}, "09:05:07"},
     };
     for (const auto& c : cases) {

@@ -414,7 +414,7 @@ TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {
         modal = dialog.windowModality() == Qt::ApplicationModal;
         resizable = dialog.isSizeGripEnabled();
         // The folder is read in the background; wait until its files are listed.
-        QTest::qWaitFor([&] { return (shown = ShownNames(dialog)).contains("hosts"); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = ShownNames(dialog)).contains("hosts"); }));
         dialog.reject();
     });
     EXPECT_FALSE(form.OpenDialog->Execute());
