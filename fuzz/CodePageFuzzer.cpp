@@ -192,9 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "AnsiText", bytes);
 
     // Comparing text with the UTF-8 form of other text: the input's two halves.
-    const std::string_view ansi = bytes.substr(0, size / 2);
+    const TExactCopy<char> ansi(bytes.substr(0, size / 2));
     const std::string_view other = bytes.substr(size / 2);
-    Check(AnsiEqualsUtf8(ansi, TExactCopy<char>(other).View()) == (ReferenceAnsiToUtf8(ansi) == other),
+    Check(AnsiEqualsUtf8(ansi.View(), other) == (ReferenceAnsiToUtf8(ansi.View()) == other),
           "AnsiEqualsUtf8 of unrelated text");
 
     std::u16string units(size / 2, u'\0');
