@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps configure build bench sanitize screenshot
+.PHONY: run test deps configure build bench sanitize screenshot fuzz
 
 deps:
 	@sh tools/install-deps.sh
@@ -36,3 +36,11 @@ sanitize: deps
 # The README's screenshot of the window, drawn on the offscreen platform.
 screenshot: build
 	@$(BUILD)/plomrik-screenshot tools/sample-hosts docs/window.png
+
+# The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
+FUZZ_SECONDS ?= 30
+fuzz:
+	@sh fuzz/install-deps.sh
+	@cmake -S . -B build-fuzz -DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
