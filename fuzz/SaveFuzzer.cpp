@@ -1,0 +1,94 @@
+// The save under fuzzed fault schedules: whatever the old and new bytes and whichever calls fail with whichever
+// errors, a save either returns with the new bytes in the file, or throws with the old bytes in place (no file,
+// where it made one). Only when a second failure struck while the old bytes were being put back may it throw
+// EFileDamaged, and then the file no longer holds what it held.
+#include "fuzz/Check.h"
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "tests/support/FaultSchedule.h"
+#include "tests/support/TempDir.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+const int Errors[] = {EIO, ENOSPC, EFBIG, EDQUOT, EINTR, EAGAIN, ENOLCK, EINVAL, EOPNOTSUPP, ENODATA, ERANGE};
+
+std::optional<std::string> Content(const std::string& path) {
+    if (!std::filesystem::exists(path))
+        return std::nullopt;
+    return ReadBytes(path);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TTempDir dir;
+    const std::string path = dir.File("hosts");
+    FuzzedDataProvider input(data, size);
+
+    std::optional<std::string> old;
+    if (input.ConsumeBool())
+        old = input.ConsumeRandomLengthString(1 << 16);
+    const std::string bytes = input.ConsumeRandomLengthString(1 << 16);
+    std::map<std::size_t, TFault> faults;
+    for (int count = input.ConsumeIntegralInRange(0, 4); count > 0; --count) {
+        const auto index = input.ConsumeIntegralInRange<std::size_t>(0, 40);
+        TFault fault;
+        if (input.ConsumeIntegralInRange(0, 5) == 0)
+            fault.Short = true;
+        else
+            fault.Error = input.PickValueInArray(Errors);
+        faults[index] = fault;
+    }
+
+    std::filesystem::remove(path);
+    if (old)
+        WriteBytes(path, *old);
+
+    int failures = 0;
+    bool createdThenHeld = false;
+    bool threw = false, damaged = false;
+    {
+        TFaultSchedule schedule([&](std::size_t index, TCall call) -> std::optional<TFault> {
+            auto found = faults.find(index);
+            if (found == faults.end())
+                return std::nullopt;
+            const TFault& fault = found->second;
+            const bool transfer = call == TCall::PRead || call == TCall::PWrite;
+            if (fault.Short && !transfer)
+                return std::nullopt;
+            if (!fault.Short && fault.Error != EINTR)
+                ++failures;
+            // A file made here and then found locked by another copy is left to that copy.
+            if (!old && call == TCall::SetLock && fault.Error == EAGAIN && !fault.Short)
+                createdThenHeld = true;
+            return fault;
+        });
+        try {
+            WriteWholeFile(path, bytes);
+        } catch (const EFileError& error) {
+            threw = true;
+            damaged = dynamic_cast<const EFileDamaged*>(&error) != nullptr;
+        }
+    }
+
+    const std::optional<std::string> now = Content(path);
+    if (!threw) {
+        Check(now == bytes, "the save returned but the file does not hold the new bytes");
+    } else if (!damaged) {
+        Check(failures > 0, "the save threw though every fault was one that is only to be retried");
+        const std::optional<std::string> expected = createdThenHeld && !old ? std::optional<std::string>("") : old;
+        Check(now == expected, "the save threw but the file does not hold what it held");
+    } else {
+        Check(failures > 1, "the file was called damaged after a single failure");
+        Check(now != old, "the file was called damaged but holds what it held");
+    }
+    return 0;
+}
