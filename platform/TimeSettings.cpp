@@ -94,15 +94,54 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-char ToAnsiByte(TIconv& encoder, char* unit, std::size_t unitSize) {
-    char byte = '?';
+char ToAnsiByte(TIconv& encoder, char* unit, std::size_t unitSize, char unreadable) {
+    char byte = unreadable;
     char* out = &byte;
     std::size_t outLeft = 1;
     if (iconv(encoder.Handle(), &unit, &unitSize, &out, &outLeft) == static_cast<std::size_t>(-1))
-        byte = '?';
+        byte = unreadable;
     iconv(encoder.Handle(), nullptr, nullptr, nullptr, nullptr);
     return byte;
 }
+
+/// Text in a locale's codeset as ANSI, with unreadable standing for each character the code page lacks.
+String ConvertLocaleText(std::string_view text, const char* codeset, char unreadable) {
+    if (IsAscii(text))
+        return String(text);
+
+    // Decoding to UTF-32 first tells where each character ends, so that a character the code
+    // page lacks costs one byte and the rest of the text still comes through.
+    TIconv decoder("UTF-32LE", codeset);
+    TIconv encoder("CP1251", "UTF-32LE");
+    String result;
+    if (!decoder.IsOpen() || !encoder.IsOpen()) {
+        for (const unsigned char c : text)
+            result += c < 0x80 ? static_cast<char>(c) : unreadable;
+        return result;
+    }
+
+    String input(text);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    while (inLeft > 0) {
+        char unit[4];
+        char* out = unit;
+        std::size_t outLeft = sizeof unit;
+        const std::size_t converted = iconv(decoder.Handle(), &in, &inLeft, &out, &outLeft);
+        if (outLeft == 0) {
+            result += ToAnsiByte(encoder, unit, sizeof unit, unreadable);
+        } else if (converted == static_cast<std::size_t>(-1)) {
+            result += unreadable;
+            ++in;
+            --inLeft;
+            iconv(decoder.Handle(), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return result;
+}
+
+// A locale string never holds a NUL, so one in a converted pattern marks a character the code page lacks.
+constexpr char UnreadableInPattern = '\0';
 
 } // namespace
 
@@ -142,40 +181,7 @@ TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHour
     return settings;
 }
 
-String LocaleTextToAnsi(std::string_view text, const char* codeset) {
-    if (IsAscii(text))
-        return String(text);
-
-    // Decoding to UTF-32 first tells where each character ends, so that a character the code
-    // page lacks costs one '?' and the rest of the text still comes through.
-    TIconv decoder("UTF-32LE", codeset);
-    TIconv encoder("CP1251", "UTF-32LE");
-    String result;
-    if (!decoder.IsOpen() || !encoder.IsOpen()) {
-        for (const unsigned char c : text)
-            result += c < 0x80 ? static_cast<char>(c) : '?';
-        return result;
-    }
-
-    String input(text);
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    while (inLeft > 0) {
-        char unit[4];
-        char* out = unit;
-        std::size_t outLeft = sizeof unit;
-        const std::size_t converted = iconv(decoder.Handle(), &in, &inLeft, &out, &outLeft);
-        if (outLeft == 0) {
-            result += ToAnsiByte(encoder, unit, sizeof unit);
-        } else if (converted == static_cast<std::size_t>(-1)) {
-            result += '?';
-            ++in;
-            --inLeft;
-            iconv(decoder.Handle(), nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return result;
-}
+String LocaleTextToAnsi(std::string_view text, const char* codeset) { return ConvertLocaleText(text, codeset, '?'); }
 
 TRawTimeSettings ReadLocaleTimeSettings() {
     // An empty name makes newlocale consult LC_ALL, LC_TIME and LANG afresh on every call.
@@ -189,13 +195,19 @@ TRawTimeSettings ReadLocaleTimeSettings() {
     // CODESET would name the codeset of LC_CTYPE, which this locale object takes from "C";
     // glibc records the codeset LC_TIME's strings were written in separately.
     const char* codeset = nl_langinfo_l(_NL_TIME_CODESET, locale.get());
-    const auto text = [&](nl_item item) -> std::optional<String> {
+    const auto text = [&](nl_item item, char unreadable) -> std::optional<String> {
         const char* value = nl_langinfo_l(item, locale.get());
         if (!value)
             return std::nullopt;
-        return LocaleTextToAnsi(value, codeset ? codeset : "ANSI_X3.4-1968");
+        return ConvertLocaleText(value, codeset ? codeset : "ANSI_X3.4-1968", unreadable);
     };
-    return ScanTimePattern(text(T_FMT).value_or(""), text(T_FMT_AMPM).value_or(""), text(AM_STR), text(PM_STR));
+    TRawTimeSettings settings =
+        ScanTimePattern(text(T_FMT, UnreadableInPattern).value_or(""),
+                        text(T_FMT_AMPM, UnreadableInPattern).value_or(""), text(AM_STR, '?'), text(PM_STR, '?'));
+    // A separator the code page cannot hold (such as the hour sign of Chinese and Japanese) cannot be read.
+    if (settings.Separator && settings.Separator->find(UnreadableInPattern) != String::npos)
+        settings.Separator.reset();
+    return settings;
 }
 
 TLongTimeFormat ComposeLongTimeFormat(const TRawTimeSettings& settings) {

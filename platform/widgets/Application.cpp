@@ -4,8 +4,10 @@
 #include "platform/widgets/AnsiQt.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 TApplication* Application = nullptr;
@@ -48,6 +50,17 @@ const String& OutOfMemoryText() {
     return text;
 }
 
+/// Qt's own texts (the dialogs' labels, buttons and tool tips) in Russian, as the program's are, whatever the locale.
+/// Without the translation file Qt's English texts stay, and the program runs all the same.
+void LoadQtTranslations(QCoreApplication& qt, const QString& folder) {
+    auto* translator = new QTranslator(&qt);
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (translator->load(QStringLiteral("qtbase_ru"), from))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void ShowWithCommand(QWidget& window, int showCommand) {
@@ -65,8 +78,9 @@ void ShowWithCommand(QWidget& window, int showCommand) {
     }
 }
 
-TApplication::TApplication() {
+TApplication::TApplication(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
+    LoadQtTranslations(*FQt, translations);
     // The main form decides when the run ends, not the last window that closes.
     FQt->setQuitOnLastWindowClosed(false);
     Application = this;

@@ -26,8 +26,10 @@ void ShowWithCommand(QWidget& window, int showCommand);
 /// The application object: title, main form, message loop and the standard error box.
 class TApplication {
 public:
-    /// Brings up Qt with no command-line arguments (the program reads none); also sets the global Application.
-    TApplication();
+    /// Brings up Qt with no command-line arguments and Qt's texts in Russian; also sets the global Application.
+    TApplication() : TApplication(QString()) {}
+    /// The same, with Qt's translations read from a folder of them (empty: where Qt was installed); none is needed.
+    explicit TApplication(const QString& translations);
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;

@@ -1,12 +1,15 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/CodePage.h"
 #include "platform/widgets/AnsiQt.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSettings>
+#include <QStringView>
 
-std::function<std::optional<String>(TFileDialog&)> TFileDialog::Interaction;
+std::function<std::optional<QString>(TFileDialog&)> TFileDialog::Interaction;
 
 namespace {
 
@@ -33,7 +36,26 @@ QList<std::pair<QString, QStringList>> FilterEntries(const String& filter) {
     return entries;
 }
 
+/// Keeps the name as typed when the user picks an entry in the file-type box: Qt's own handler of the pick would
+/// put the entry's extension in place of the typed one ("copy.bak" became "copy.*" for "*.*"). The entry's
+/// patterns reach the list through filterSelected instead.
+void KeepTypedNameOnFilterChange(QFileDialog& dialog) {
+    if (auto* box = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        QObject::disconnect(box, SIGNAL(activated(int)), &dialog, SLOT(_q_useNameFilter(int)));
+}
+
 } // namespace
+
+String ChosenFileName(const QString& name) {
+    String result;
+    result.reserve(static_cast<std::size_t>(name.size()));
+    for (const char32_t character : QStringView(name).toUcs4()) {
+        const char byte = UnicodeToAnsiChar(character);
+        // A '?' in place of the character would name another file; a NUL makes every file call refuse the name.
+        result += AnsiToUnicodeChar(static_cast<unsigned char>(byte)) == character ? byte : '\0';
+    }
+    return result;
+}
 
 QStringList QtNameFilters(const String& filter) {
     QStringList filters;
@@ -47,16 +69,25 @@ QStringList QtPatterns(const String& filter) {
     return entries.isEmpty() ? QStringList{QStringLiteral("*")} : entries.front().second;
 }
 
+void TFileDialog::SetFileName(const String& fileName) {
+    FFileName = fileName;
+    FOffered = AnsiToQString(fileName);
+}
+
 bool TFileDialog::Execute() {
-    const std::optional<String> chosen = Interaction ? Interaction(*this) : RunInteractively();
-    // The system's dialog refuses a name longer than it can hand back.
-    if (!chosen || chosen->empty() || chosen->size() > MaxPath)
+    const std::optional<QString> chosen = Interaction ? Interaction(*this) : RunInteractively();
+    if (!chosen || chosen->isEmpty())
         return false;
-    FFileName = *chosen;
+    String fileName = ChosenFileName(*chosen);
+    // The system's dialog refuses a name longer than it can hand back.
+    if (fileName.size() > MaxPath)
+        return false;
+    FFileName = std::move(fileName);
+    FOffered = *chosen;
     return true;
 }
 
-std::optional<String> TFileDialog::RunInteractively() {
+std::optional<QString> TFileDialog::RunInteractively() {
     KeepNoSettings();
     QFileDialog dialog(nullptr, AnsiToQString(FTitle));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -75,14 +106,15 @@ std::optional<String> TFileDialog::RunInteractively() {
                     if (auto* model = dialog.findChild<QFileSystemModel*>())
                         model->setNameFilters(patterns);
         };
+        KeepTypedNameOnFilterChange(dialog);
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
         apply(entries.front().first);
     }
-    if (!FFileName.empty())
-        dialog.selectFile(AnsiToQString(FFileName));
+    if (!FOffered.isEmpty())
+        dialog.selectFile(FOffered);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QStringToAnsi(dialog.selectedFiles().front());
+    return dialog.selectedFiles().front();
 }
 
 void TOpenDialog::Configure(QFileDialog& dialog) const {

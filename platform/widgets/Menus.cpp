@@ -109,9 +109,12 @@ bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
     for (TMenuItem* item : FItems) {
         if (FirstLetter(item->Action()->text()) != letter)
             continue;
-        if (item->SubMenu())
+        if (item->SubMenu()) {
             FWindow->menuBar()->setActiveAction(item->Action());
-        else
+            // Reached by keyboard, a drop-down opens with its first item highlighted, so that Enter runs it.
+            if (!item->SubMenu()->actions().isEmpty())
+                item->SubMenu()->setActiveAction(item->SubMenu()->actions().front());
+        } else
             item->Click();
         return true;
     }

@@ -64,7 +64,7 @@ public:
     /// Makes item the rightmost one on the bar.
     void Add(TMenuItem* item);
     const std::vector<TMenuItem*>& Items() const { return FItems; }
-    /// Puts the items on the window's menu bar; Alt with a caption's first letter reaches them from then on.
+    /// Puts the items on the bar; Alt with a caption's first letter then reaches one, a drop-down at its first item.
     void AttachTo(QMainWindow* window);
 
 protected:

@@ -2,12 +2,16 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/MessageBox.h"
+#include "tests/support/Locales.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -58,6 +62,12 @@ void CreateProbe(TApplication& application) {
     application.CreateForm(ProbeForm);
 }
 
+/// The text that Qt gives a dialog's Cancel button now.
+QString CancelText() {
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    return buttons.button(QDialogButtonBox::Cancel)->text();
+}
+
 class RunTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -94,4 +104,28 @@ TEST_F(RunTest, AFailureWhileTheWindowIsCreatedIsShownAndTheRunEndsWithZero) {
     EXPECT_EQ(ProbeForm, nullptr);
     EXPECT_EQ(BoxesShown, 1);
     EXPECT_EQ(BoxText, "Form description damaged.");
+}
+
+TEST_F(RunTest, QtsOwnTextsAreRussianWhateverTheLocale) {
+    TVariableRestorer lcAll("LC_ALL"), lang("LANG"), language("LANGUAGE");
+    const char* const locales[] = {"C", "en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"};
+    for (const char* locale : locales) {
+        SCOPED_TRACE(locale);
+        lcAll.Set(locale);
+        lang.Set(locale);
+        language.Set(std::string(locale).substr(0, 2).c_str());
+        TApplication application;
+        EXPECT_EQ(CancelText(), QString::fromUtf8("Отмена"));
+    }
+}
+
+TEST_F(RunTest, WithoutQtsTranslationTheProgramStartsAndRunsWithQtsEnglishTexts) {
+    TTempDir noTranslations;
+    TApplication application(QString::fromStdString(noTranslations.Path()));
+    EXPECT_EQ(CancelText(), "Cancel");
+    CreateProbe(application);
+    application.Run();
+    EXPECT_TRUE(ReachedWhileConstructing);
+    EXPECT_EQ(BoxesShown, 0);
+    EXPECT_FALSE(RunWasForcedToEnd);
 }

@@ -121,10 +121,8 @@ TEST(EventHandlerTest, AnAbortIsDroppedWithoutABox) {
     TMenuItem item(nullptr);
     item.OnClick = [](TObject*) { throw EAbort("quiet"); };
     TBoxWatcher watcher;
+    // A box would be run inside the click, and the click returns only once the watcher has closed it.
     EXPECT_TRUE(ClickInLoopAndGoOn(item));
-    QEventLoop settle;
-    QTimer::singleShot(50, &settle, &QEventLoop::quit);
-    settle.exec();
     EXPECT_FALSE(watcher.Seen.Shown);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -104,9 +105,10 @@ TEST_F(MainFormTest, LayoutFollowsTheDesignAndKeepsItsDistancesOnResizing) {
     EXPECT_EQ(form.StatusBar->geometry(), scaled(0, 421, 570, 19));
 
     form.resize(form.width() + 130, form.height() + 60);
-    QTest::qWait(20);
+    const QSize grown(form.Scaled(570) + 130, form.Scaled(440) + 60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ClientArea()->size() == grown; }));
     const QSize client = form.ClientArea()->size();
-    EXPECT_EQ(client, QSize(form.Scaled(570) + 130, form.Scaled(440) + 60));
+    EXPECT_EQ(client, grown);
     EXPECT_EQ(form.HostsMemo->geometry(), QRect(0, 0, client.width(), client.height() - form.Scaled(23)));
     EXPECT_EQ(form.StatusBar->geometry(), QRect(0, client.height() - form.Scaled(19), client.width(), form.Scaled(19)));
 }
@@ -117,8 +119,14 @@ TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
     const String before = form.StatusBar->SimpleText();
     QMenuBar* bar = form.menuBar();
     for (TMenuItem* item : {form.N2, form.N3, form.N1}) {
-        QTest::mouseMove(bar, bar->actionGeometry(item->Action()).center());
-        QTest::qWait(20);
+        SCOPED_TRACE(item->Action()->text().toStdString());
+        bool hovered = false;
+        QObject::connect(item->Action(), &QAction::hovered, bar, [&] { hovered = true; });
+        // Through the window, as the system delivers a move: the bar then lights the item and shows its tip.
+        QTest::mouseMove(form.windowHandle(), bar->mapTo(&form, bar->actionGeometry(item->Action()).center()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hovered; }));
+        EXPECT_EQ(bar->activeAction(), item->Action());
+        QObject::disconnect(item->Action(), &QAction::hovered, bar, nullptr);
     }
     EXPECT_EQ(form.StatusBar->SimpleText(), before);
     EXPECT_EQ(form.StatusBar->Label()->text(), AnsiToQString(before));

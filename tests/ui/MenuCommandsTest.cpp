@@ -8,17 +8,21 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -31,24 +35,23 @@ class TDialogAnswers {
 public:
     struct TAsked {
         TFileDialog* Dialog;
-        String Offered;
+        std::string Offered;
     };
     std::vector<TAsked> Asked;
-    std::vector<std::optional<String>> Answers;
+    /// The names chosen, in UTF-8 as the user types them; none for a cancel.
+    std::vector<std::optional<std::string>> Answers;
 
-    TDialogAnswers() {
-        TFileDialog::Interaction = [this](TFileDialog& dialog) -> std::optional<String> {
-            Asked.push_back({&dialog, dialog.FileName()});
-            if (Answers.empty())
-                return std::nullopt;
-            std::optional<String> answer = Answers.front();
-            Answers.erase(Answers.begin());
-            return answer;
-        };
-    }
-    ~TDialogAnswers() { TFileDialog::Interaction = nullptr; }
-    TDialogAnswers(const TDialogAnswers&) = delete;
-    TDialogAnswers& operator=(const TDialogAnswers&) = delete;
+private:
+    TScopedFileDialogInteraction FInteraction{[this](TFileDialog& dialog) -> std::optional<QString> {
+        Asked.push_back({&dialog, dialog.OfferedName().toStdString()});
+        if (Answers.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = Answers.front();
+        Answers.erase(Answers.begin());
+        if (!answer)
+            return std::nullopt;
+        return QString::fromStdString(*answer);
+    }};
 };
 
 class MenuCommandsTest : public TMainFormFixture {
@@ -229,7 +232,7 @@ TEST_F(MenuCommandsTest, AboutShowsItsNoteWithoutTouchingTheWindowOrTheStatusLin
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("О программе..."));
     EXPECT_EQ(box->text(), QString::fromUtf8("Программа-редактор файла hosts для Windows NT\n"
                                              "Не забывайте делать резервные копии!"));
-    EXPECT_EQ(box->buttons().size(), 1);
+    ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box->parentWidget(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -262,12 +265,139 @@ TEST_F(MenuCommandsTest, AltWithAFirstLetterReachesTheMenu) {
     }
 }
 
+TEST_F(MenuCommandsTest, AChosenNameIsKeptExactlyAndEveryCharacterTheCodePageLacksBecomesANul) {
+    struct TCase {
+        const char* Name;
+        String FileName;
+    } cases[] = {
+        {"copy.txt", "copy.txt"},          {"копия", "\xEA\xEE\xEF\xE8\xFF"}, {"what?.txt", "what?.txt"},
+        {"€ and \u0098", "\x88 and \x98"}, {"dir\\name", "dir\\name"},        {"café.txt", String("caf\0.txt", 8)},
+        {"日本", String("\0\0", 2)},       {"😀 copy", String("\0 copy", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ChosenFileName(QString::fromUtf8(c.Name)), c.FileName);
+    }
+    const QChar loneSurrogate(0xD800);
+    EXPECT_EQ(ChosenFileName(QString(loneSurrogate) + "x"), String("\0x", 2));
+}
+
+TEST_F(MenuCommandsTest, ANameTheCodePageCannotHoldFailsOpenAndSaveCopyAndTouchesNoOtherFile) {
+    TMainForm& form = CreateWindow();
+    // The names that a '?' in place of the missing character would reach.
+    WriteBytes(Drive.File("caf?.txt"), "not this one\r\n");
+    WriteBytes(Drive.File("??.txt"), "nor this one\r\n");
+    WriteBytes(Drive.File("café.txt"), "unreachable\r\n");
+    const QStringList before = FilesUnder(Drive.Path());
+    for (const char* name : {"café.txt", "日本.txt", "😀.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(form.HostsMemo->SetText("edited\r\n"));
+        Dialogs.Answers = {Drive.File(name)};
+        Choose(form.N4);
+        EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+        EXPECT_EQ(form.HostsMemo->Text(), "edited\r\n");
+
+        Dialogs.Answers = {Drive.File(name)};
+        Choose(form.N5);
+        EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+        EXPECT_EQ(FilesUnder(Drive.Path()), before);
+        EXPECT_EQ(ReadBytes(Drive.File("caf?.txt")), "not this one\r\n");
+        EXPECT_EQ(ReadBytes(Drive.File("café.txt")), "unreachable\r\n");
+
+        // Each dialog offers the name again as it was typed.
+        Dialogs.Answers = {std::nullopt, std::nullopt};
+        Dialogs.Asked.clear();
+        Choose(form.N4);
+        Choose(form.N5);
+        ASSERT_EQ(Dialogs.Asked.size(), 2u);
+        EXPECT_EQ(Dialogs.Asked[0].Offered, Drive.File(name));
+        EXPECT_EQ(Dialogs.Asked[1].Offered, Drive.File(name));
+    }
+}
+
+TEST_F(MenuCommandsTest, ACyrillicNameIsSavedAndOpenedUnderThatName) {
+    TMainForm& form = CreateWindow();
+    ASSERT_TRUE(form.HostsMemo->SetText("10.0.0.1 router\r\n"));
+    Dialogs.Answers = {Drive.File("копия hosts")};
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupCreated()));
+    EXPECT_EQ(ReadBytes(Drive.File("копия hosts")), "10.0.0.1 router\r\n");
+
+    ASSERT_TRUE(form.HostsMemo->SetText(""));
+    Dialogs.Answers = {Drive.File("копия hosts")};
+    Choose(form.N4);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));
+    EXPECT_EQ(form.HostsMemo->Text(), "10.0.0.1 router\r\n");
+}
+
+TEST_F(MenuCommandsTest, ANameWithABackslashReachesTheLoadAndSaveAsTheDialogGaveIt) {
+    TMainForm& form = CreateWindow();
+    const std::string name = Drive.File("a\\b");
+    for (TMenuItem* item : {form.N4, form.N5}) {
+        Dialogs.Answers = {name};
+        Choose(item);
+    }
+    EXPECT_EQ(form.OpenDialog->FileName(), name);
+    EXPECT_EQ(form.SaveDialog->FileName(), name);
+}
+
+TEST_F(MenuCommandsTest, SaveAndOpenCopyUseTheFileWhoseNameHoldsTheBackslash) {
+    TMainForm& form = CreateWindow();
+    // The file that reading "\\" as a folder separator would reach instead.
+    std::filesystem::create_directories(Drive.File("a"));
+    WriteBytes(Drive.File("a/b"), "other\r\n");
+    ASSERT_TRUE(form.HostsMemo->SetText("copy\r\n"));
+    Dialogs.Answers = {Drive.File("a\\b")};
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupCreated()));
+    ASSERT_TRUE(std::filesystem::exists(Drive.File("a\\b")));
+    EXPECT_EQ(ReadBytes(Drive.File("a\\b")), "copy\r\n");
+    EXPECT_EQ(ReadBytes(Drive.File("a/b")), "other\r\n");
+
+    WriteBytes(Drive.File("a\\b"), "backslash copy\r\n");
+    Dialogs.Answers = {Drive.File("a\\b")};
+    Choose(form.N4);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));
+    EXPECT_EQ(form.HostsMemo->Text(), "backslash copy\r\n");
+}
+
+TEST_F(MenuCommandsTest, AnInteractionPutInPlaceGoesWithItsScope) {
+    TMainForm& form = CreateWindow();
+    {
+        TScopedFileDialogInteraction inner([](TFileDialog&) { return std::optional<QString>("inner"); });
+        EXPECT_TRUE(form.OpenDialog->Execute());
+        EXPECT_EQ(form.OpenDialog->FileName(), "inner");
+    }
+    // The fixture's answers again, not the real dialog, which would wait for a user.
+    ASSERT_TRUE(TFileDialog::Interaction);
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    EXPECT_EQ(Dialogs.Asked.size(), 1u);
+}
+
+TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEnterRunsIt) {
+    TMainForm& form = ShowWindow();
+    PressAlt(form, QString::fromUtf8("р"));
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup, form.N3->SubMenu());
+    EXPECT_EQ(popup->activeAction(), form.N4->Action());
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_EQ(Dialogs.Asked.size(), 1u);
+    EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 class RealFileDialogTest : public MenuCommandsTest {
 protected:
-    void SetUp() override {
-        MenuCommandsTest::SetUp();
-        TFileDialog::Interaction = nullptr;
+    /// Types a name into the dialog's name box and presses Enter.
+    static void TypeName(QFileDialog& dialog, const std::string& name) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(name));
+        QTest::keyClick(edit, Qt::Key_Return);
     }
+
+    TScopedFileDialogInteraction RealDialogs{nullptr};
 };
 
 TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {
@@ -283,8 +413,8 @@ TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {
         filters = dialog.nameFilters();
         modal = dialog.windowModality() == Qt::ApplicationModal;
         resizable = dialog.isSizeGripEnabled();
-        for (int wait = 0; wait < 200 && !(shown = ShownNames(dialog)).contains("hosts"); ++wait)
-            QTest::qWait(10);
+        // The folder is read in the background; wait until its files are listed.
+        QTest::qWaitFor([&] { return (shown = ShownNames(dialog)).contains("hosts"); });
         dialog.reject();
     });
     EXPECT_FALSE(form.OpenDialog->Execute());
@@ -334,4 +464,82 @@ TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
     delete MainForm;
     MainForm = nullptr;
     EXPECT_TRUE(FilesUnder(home.Path()).isEmpty()) << FilesUnder(home.Path()).join(", ").toStdString();
+}
+
+TEST_F(RealFileDialogTest, ATypedNameOutsideTheCodePageFailsSaveCopyAndIsOfferedAgainAsTyped) {
+    TMainForm& form = CreateWindow();
+    const QStringList before = FilesUnder(Drive.Path());
+    OnFileDialog([&](QFileDialog& dialog) { TypeName(dialog, Drive.File("café.txt")); });
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+    EXPECT_EQ(FilesUnder(Drive.Path()), before);
+
+    QString offered;
+    OnFileDialog([&](QFileDialog& dialog) {
+        offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog.reject();
+    });
+    Choose(form.N5);
+    EXPECT_EQ(offered, QString::fromUtf8("café.txt"));
+}
+
+TEST_F(RealFileDialogTest, ATypedNameWithABackslashComesBackAsTyped) {
+    TMainForm& form = CreateWindow();
+    std::filesystem::create_directories(Drive.File("a"));
+    for (TFileDialog* dialog : std::initializer_list<TFileDialog*>{form.OpenDialog, form.SaveDialog}) {
+        OnFileDialog([&](QFileDialog& shown) { TypeName(shown, Drive.File("a\\b")); });
+        EXPECT_TRUE(dialog->Execute());
+        EXPECT_EQ(dialog->FileName(), Drive.File("a\\b"));
+    }
+}
+
+TEST_F(RealFileDialogTest, PickingTheFileTypeAgainKeepsTheTypedName) {
+    TMainForm& form = CreateWindow();
+    QString afterPick;
+    OnFileDialog([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(types, nullptr);
+        edit->setText(QString::fromStdString(Drive.File("copy.bak")));
+        // The user opens the file-type box and picks its one entry again.
+        types->showPopup();
+        QTest::keyClick(types->view(), Qt::Key_Return);
+        afterPick = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(form.SaveDialog->Execute());
+    EXPECT_EQ(afterPick, QString::fromStdString(Drive.File("copy.bak")));
+    EXPECT_EQ(form.SaveDialog->FileName(), Drive.File("copy.bak"));
+}
+
+TEST_F(RealFileDialogTest, TheDialogsSpeakRussian) {
+    TMainForm& form = CreateWindow();
+    struct TSeen {
+        QString Accept, Cancel, FileNameLabel, LookInLabel, BackTip;
+    };
+    const auto look = [](TSeen& seen, QDialogButtonBox::StandardButton accept) {
+        OnFileDialog([&seen, accept](QFileDialog& dialog) {
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            seen.Accept = buttons->button(accept)->text();
+            seen.Cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            seen.FileNameLabel = dialog.findChild<QLabel*>("fileNameLabel")->text();
+            seen.LookInLabel = dialog.findChild<QLabel*>("lookInLabel")->text();
+            seen.BackTip = dialog.findChild<QWidget*>("backButton")->toolTip();
+            dialog.reject();
+        });
+    };
+    TSeen open, save;
+    look(open, QDialogButtonBox::Open);
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    look(save, QDialogButtonBox::Save);
+    EXPECT_FALSE(form.SaveDialog->Execute());
+    EXPECT_EQ(open.Accept, QString::fromUtf8("&Открыть"));
+    EXPECT_EQ(save.Accept, QString::fromUtf8("&Сохранить"));
+    for (const TSeen* seen : {&open, &save}) {
+        EXPECT_EQ(seen->Cancel, QString::fromUtf8("Отмена"));
+        EXPECT_EQ(seen->FileNameLabel, QString::fromUtf8("&Имя файла:"));
+        EXPECT_EQ(seen->LookInLabel, QString::fromUtf8("Перейти к:"));
+        EXPECT_EQ(seen->BackTip, QString::fromUtf8("Назад"));
+    }
 }
