@@ -39,7 +39,8 @@ outside=$(cd "$root" && find . ! -type d ! -path "./${prefix#/}/*")
 # The id is the desktop entry's name; everything else is named after it.
 entries=$(cd "$usr/share/applications" 2>/dev/null && ls)
 case "$entries" in
-    *.*.*.desktop) id=${entries%.desktop} ;;
+    *[[:space:]]*) echo "FAIL: more than one desktop entry: $entries"; exit 1 ;;
+    ?*.?*.?*.desktop) id=${entries%.desktop} ;;
     *) echo "FAIL: expected one desktop entry with a reverse-DNS id, found: $entries"; exit 1 ;;
 esac
 sizes="16 32 48 64 128 256"
