@@ -2,8 +2,9 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test deps configure build bench sanitize screenshot fuzz
+.PHONY: run test deps configure build bench sanitize screenshot install uninstall package fuzz
 
 deps:
 	@sh tools/install-deps.sh
@@ -36,6 +37,21 @@ sanitize: deps
 # The README's screenshot of the window, drawn on the offscreen platform.
 screenshot: build
 	@$(BUILD)/plomrik-screenshot tools/sample-hosts docs/window.png
+
+# Installs the program under PREFIX (DESTDIR, when set, is put in front), and keeps the list of files for
+# uninstall: the install test and cpack write CMake's own list anew.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-by-make.txt
+
+uninstall:
+	@xargs rm -fv < $(BUILD)/installed-by-make.txt
+	@rmdir --ignore-fail-on-non-empty $$(grep '/doc/plomrik/' $(BUILD)/installed-by-make.txt | sed 's|/[^/]*$$||' | sort -u)
+
+# The Debian package: $(BUILD)/plomrik_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB > /dev/null
+	@ls $(BUILD)/plomrik_*.deb
 
 # The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
 FUZZ_SECONDS ?= 30
