@@ -3,6 +3,9 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# CI sets WERROR=ON: warnings fail the build there, not on users' machines.
+WERROR ?= OFF
+OPTIONS = -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
 .PHONY: run test deps configure build bench sanitize screenshot install uninstall package fuzz
 
@@ -10,7 +13,7 @@ deps:
 	@sh tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(OPTIONS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -26,7 +29,7 @@ bench: build
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOMRIK_SANITIZE=ON > /dev/null
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOMRIK_SANITIZE=ON $(OPTIONS) > /dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
