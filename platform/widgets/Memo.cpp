@@ -130,9 +130,11 @@ private:
 
 /// Whether size bytes can be had now; the room is given back at once.
 bool RoomFor(std::size_t size) {
-    void* room = std::malloc(size);
+    // Through a volatile pointer, as a compiler may drop an allocation that is freed unused.
+    void* volatile room = std::malloc(size);
+    const bool had = room != nullptr;
     std::free(room);
-    return room != nullptr;
+    return had;
 }
 
 /// The room that the first keystroke into a document of size bytes takes: the gap buffer grows by up to a third

@@ -88,7 +88,10 @@ std::size_t AddressSpaceInUse() {
     setrlimit(RLIMIT_AS, &rlimit);
     const bool set = memo.SetText(text);
     QTest::keyClick(&memo, Qt::Key_X);
-    const bool held = memo.Text() == "x" + (set ? text : old);
+    // A taken text is checked without a copy of it, for which the limit leaves no room.
+    const bool held = set ? memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == static_cast<long>(text.size()) + 1 &&
+                                memo.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, 0UL) == 'x'
+                          : memo.Text() == "x" + old;
     std::fprintf(stderr, "set %s, text %s\n", set ? "taken" : "refused", held ? "held" : "damaged");
     std::fflush(stderr);
     std::_Exit(set == taken && held ? 0 : 1);
