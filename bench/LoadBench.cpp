@@ -186,8 +186,10 @@ int main(int argc, char** argv) {
     auto qt = StartQt(argc, argv);
     CreateWindow(folder);
     for (const TSize& size : sizes) {
+        // Each load goes into a new window, as at start-up: an editor that held the text before has its pages.
         const double plomrik = Median(5, [&] {
-            MainForm->HostsMemo->SetText("");
+            delete MainForm;
+            CreateWindow(folder);
             return TimePlomrik(size.Path);
         });
         const double baseline = Median(size.Lines > 100000 ? 3 : 5, [&] { return TimeBaseline(size.Path); });
