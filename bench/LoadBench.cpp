@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,80 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv) {
 void CreateWindow(const std::string& folder) {
     TScopedEnvironment environment{TEnvironment({"SystemDrive=" + folder + "/no drive"})};
     MainForm = new TMainForm(nullptr);
+}
+
+/// The median of runs of a measurement.
+double Median(int runs, const std::function<double()>& measure) {
+    std::vector<double> values;
+    for (int run = 0; run < runs; ++run)
+        values.push_back(measure());
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// The time until a text that is one long line is in the shown editor and painted.
+double TimeLongLine(const String& line) {
+    TMemo& memo = *MainForm->HostsMemo;
+    memo.SetText("");
+    QApplication::processEvents();
+    auto start = TClock::now();
+    memo.SetText(line);
+    memo.repaint();
+    QApplication::processEvents();
+    return MillisecondsSince(start);
+}
+
+double TimeLongLineBaseline(const String& line) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(570, 417);
+    edit.show();
+    QApplication::processEvents();
+    const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    auto start = TClock::now();
+    edit.setPlainText(text);
+    edit.repaint();
+    QApplication::processEvents();
+    return MillisecondsSince(start);
+}
+
+/// Editor settings that bear on laying out a long line, each measured against the editor as it is made.
+struct TLineSetting {
+    const char* Name;
+    std::function<void(TMemo&)> Apply;
+};
+
+void MeasureLongLines() {
+    using B = QsciScintillaBase;
+    const TLineSetting settings[] = {
+        {"as made", [](TMemo&) {}},
+        {"no scroll width tracking",
+         [](TMemo& memo) {
+             memo.SendScintilla(B::SCI_SETSCROLLWIDTHTRACKING, 0L);
+             memo.SendScintilla(B::SCI_SETSCROLLWIDTH, 2000L);
+         }},
+        {"layout cache of the page",
+         [](TMemo& memo) { memo.SendScintilla(B::SCI_SETLAYOUTCACHE, static_cast<long>(B::SC_CACHE_PAGE)); }},
+        {"layout cache of the document",
+         [](TMemo& memo) { memo.SendScintilla(B::SCI_SETLAYOUTCACHE, static_cast<long>(B::SC_CACHE_DOCUMENT)); }},
+        {"no position cache", [](TMemo& memo) { memo.SendScintilla(B::SCI_SETPOSITIONCACHE, 0L); }},
+        {"position cache of 4096", [](TMemo& memo) { memo.SendScintilla(B::SCI_SETPOSITIONCACHE, 4096L); }},
+    };
+    MainForm->show();
+    for (int megabytes : {1, 5}) {
+        const String line(static_cast<std::size_t>(megabytes) << 20, 'x');
+        const double baseline = Median(megabytes > 1 ? 1 : 3, [&] { return TimeLongLineBaseline(line); });
+        for (const TLineSetting& setting : settings) {
+            delete MainForm;
+            CreateWindow(std::filesystem::temp_directory_path().string());
+            MainForm->show();
+            setting.Apply(*MainForm->HostsMemo);
+            const double plomrik = Median(megabytes > 1 ? 1 : 3, [&] { return TimeLongLine(line); });
+            std::printf("long line of %d MB, %s: plomrik %.0f ms, baseline %.0f ms, ratio %.2f\n", megabytes,
+                        setting.Name, plomrik, baseline, baseline / plomrik);
+            std::fflush(stdout);
+        }
+    }
 }
 
 double TimePlomrik(const std::string& path) {
@@ -104,19 +180,25 @@ int main(int argc, char** argv) {
     for (int lines : {100000, 1000000}) {
         const std::string path = folder + "/hosts-" + std::to_string(lines);
         const std::uintmax_t bytes = WriteBlocklist(path, lines);
-        sizes.push_back({lines, path, bytes, PeakMegabytes(argv[0], folder, path)});
+        const double peak = Median(3, [&] { return PeakMegabytes(argv[0], folder, path); });
+        sizes.push_back({lines, path, bytes, peak});
     }
     auto qt = StartQt(argc, argv);
     CreateWindow(folder);
     for (const TSize& size : sizes) {
-        MainForm->HostsMemo->SetText("");
-        const double plomrik = TimePlomrik(size.Path);
-        const double baseline = TimeBaseline(size.Path);
-        std::printf("load %d lines: plomrik %.0f ms, baseline %.0f ms, ratio %.1f, peak MB %.0f (file %.1f MB)\n",
+        // Each load goes into a new window, as at start-up: an editor that held the text before has its pages.
+        const double plomrik = Median(5, [&] {
+            delete MainForm;
+            CreateWindow(folder);
+            return TimePlomrik(size.Path);
+        });
+        const double baseline = Median(size.Lines > 100000 ? 3 : 5, [&] { return TimeBaseline(size.Path); });
+        std::printf("load %d lines (medians): plomrik %.0f ms, baseline %.0f ms, ratio %.1f, peak MB %.0f (file %.1f MB)\n",
                     size.Lines, plomrik, baseline, baseline / plomrik, size.PeakMb,
                     static_cast<double>(size.Bytes) / 1048576.0);
         std::fflush(stdout);
     }
+    MeasureLongLines();
     delete MainForm;
     std::filesystem::remove_all(folder);
     return 0;

@@ -3,13 +3,22 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/AnsiQt.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 // Scintilla's own limit on a document without large-file support is 2 GB; stay well below it.
 std::size_t TMemo::Capacity = std::size_t(1) << 30;
@@ -17,6 +26,71 @@ std::size_t TMemo::Capacity = std::size_t(1) << 30;
 namespace {
 
 constexpr int AllMargins = 5;
+
+/// A key of the edit control and the Scintilla command it runs.
+struct TEditKey {
+    int Key;
+    int Modifiers;
+    int Command;
+};
+
+using B = QsciScintillaBase;
+constexpr int Shift = B::SCMOD_SHIFT, Ctrl = B::SCMOD_CTRL, Alt = B::SCMOD_ALT;
+
+// Every key that a plain multi-line edit control gives a meaning; any other key leaves the text alone.
+constexpr TEditKey EditKeys[] = {
+    {B::SCK_LEFT, 0, B::SCI_CHARLEFT},
+    {B::SCK_LEFT, Shift, B::SCI_CHARLEFTEXTEND},
+    {B::SCK_LEFT, Ctrl, B::SCI_WORDLEFT},
+    {B::SCK_LEFT, Ctrl | Shift, B::SCI_WORDLEFTEXTEND},
+    {B::SCK_RIGHT, 0, B::SCI_CHARRIGHT},
+    {B::SCK_RIGHT, Shift, B::SCI_CHARRIGHTEXTEND},
+    {B::SCK_RIGHT, Ctrl, B::SCI_WORDRIGHT},
+    {B::SCK_RIGHT, Ctrl | Shift, B::SCI_WORDRIGHTEXTEND},
+    {B::SCK_UP, 0, B::SCI_LINEUP},
+    {B::SCK_UP, Shift, B::SCI_LINEUPEXTEND},
+    {B::SCK_DOWN, 0, B::SCI_LINEDOWN},
+    {B::SCK_DOWN, Shift, B::SCI_LINEDOWNEXTEND},
+    // Home goes to the start of the line, not to its first non-blank character.
+    {B::SCK_HOME, 0, B::SCI_HOME},
+    {B::SCK_HOME, Shift, B::SCI_HOMEEXTEND},
+    {B::SCK_HOME, Ctrl, B::SCI_DOCUMENTSTART},
+    {B::SCK_HOME, Ctrl | Shift, B::SCI_DOCUMENTSTARTEXTEND},
+    {B::SCK_END, 0, B::SCI_LINEEND},
+    {B::SCK_END, Shift, B::SCI_LINEENDEXTEND},
+    {B::SCK_END, Ctrl, B::SCI_DOCUMENTEND},
+    {B::SCK_END, Ctrl | Shift, B::SCI_DOCUMENTENDEXTEND},
+    {B::SCK_PRIOR, 0, B::SCI_PAGEUP},
+    {B::SCK_PRIOR, Shift, B::SCI_PAGEUPEXTEND},
+    {B::SCK_NEXT, 0, B::SCI_PAGEDOWN},
+    {B::SCK_NEXT, Shift, B::SCI_PAGEDOWNEXTEND},
+    {B::SCK_DELETE, 0, B::SCI_CLEAR},
+    {B::SCK_DELETE, Ctrl, B::SCI_DELLINERIGHT},
+    {B::SCK_DELETE, Shift, B::SCI_CUT},
+    {B::SCK_BACK, 0, B::SCI_DELETEBACK},
+    {B::SCK_BACK, Shift, B::SCI_DELETEBACK},
+    {B::SCK_BACK, Ctrl, B::SCI_DELWORDLEFT},
+    {B::SCK_BACK, Alt, B::SCI_UNDO},
+    {B::SCK_INSERT, Ctrl, B::SCI_COPY},
+    {B::SCK_INSERT, Shift, B::SCI_PASTE},
+    {'Z', Ctrl, B::SCI_UNDO},
+    // Undo keeps many levels; redo takes back only what undo took, so it cannot change the text otherwise.
+    {'Y', Ctrl, B::SCI_REDO},
+    {'X', Ctrl, B::SCI_CUT},
+    {'C', Ctrl, B::SCI_COPY},
+    {'V', Ctrl, B::SCI_PASTE},
+    {'A', Ctrl, B::SCI_SELECTALL},
+    {B::SCK_RETURN, 0, B::SCI_NEWLINE},
+    {B::SCK_RETURN, Shift, B::SCI_NEWLINE},
+    {B::SCK_RETURN, Ctrl, B::SCI_NEWLINE},
+};
+
+/// The mouse event without Ctrl and Alt, with which Scintilla would start a rectangular or multiple selection.
+QMouseEvent WithoutCtrlAlt(const QMouseEvent& event) {
+    return QMouseEvent(event.type(), event.position(), event.scenePosition(), event.globalPosition(), event.button(),
+                       event.buttons(), event.modifiers() & ~(Qt::ControlModifier | Qt::AltModifier),
+                       event.pointingDevice());
+}
 
 QFont EditorFont() {
     QFont font(QStringLiteral("Lucida Console"));
@@ -29,7 +103,7 @@ QFont EditorFont() {
     return font;
 }
 
-/// Stops drawing and bookkeeping that a whole-text set does not need, and puts all back when it goes.
+/// Stops drawing and the view's bookkeeping that a whole-text set does not need, and puts all back when it goes.
 class TBulkSet {
 public:
     explicit TBulkSet(TMemo& memo)
@@ -38,12 +112,9 @@ public:
           FLayoutCache(memo.SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE)) {
         FMemo.setUpdatesEnabled(false);
         FMemo.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
-        FMemo.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
         FMemo.SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, static_cast<long>(QsciScintillaBase::SC_CACHE_NONE));
     }
     ~TBulkSet() {
-        FMemo.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        FMemo.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
         FMemo.SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, FLayoutCache);
         FMemo.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, FEventMask);
         FMemo.setUpdatesEnabled(true);
@@ -57,13 +128,32 @@ private:
     long FLayoutCache;
 };
 
+/// Whether size bytes can be had now; the room is given back at once.
+bool RoomFor(std::size_t size) {
+    // Through a volatile pointer, as a compiler may drop an allocation that is freed unused.
+    void* volatile room = std::malloc(size);
+    const bool had = room != nullptr;
+    std::free(room);
+    return had;
+}
+
+/// The room that the first keystroke into a document of size bytes takes: the gap buffer grows by up to a third
+/// and holds the old and the new buffer while it copies. Without it, that keystroke would fail inside Qt's event
+/// dispatch, where an exhausted memory cannot be caught.
+std::size_t RoomToEdit(std::size_t size) { return size + size / 3; }
+
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
     CreateDocument();
     CreateLook();
     CreateKeys();
+    CreateMouse();
 }
+
+TMemo::TScopedCapacity::TScopedCapacity(std::size_t capacity) : FSaved(Capacity) { Capacity = capacity; }
+
+TMemo::TScopedCapacity::~TScopedCapacity() { Capacity = FSaved; }
 
 void TMemo::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
@@ -71,9 +161,14 @@ void TMemo::CreateDocument() {
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    CreateDocumentModes();
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+}
+
+void TMemo::CreateDocumentModes() {
+    // The code page and the line-break mode belong to the document, so every new document needs them.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
-    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
 void TMemo::CreateLook() {
@@ -97,9 +192,18 @@ void TMemo::CreateLook() {
 }
 
 void TMemo::CreateKeys() {
-    // Tab moves the focus on, as in a dialog's edit control, and is never put into the text.
-    SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(SCK_TAB));
-    SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(SCK_TAB | (SCMOD_SHIFT << 16)));
+    // Scintilla's own map would cut, swap, duplicate and recase lines on a stray key; only the edit control's stay.
+    // Tab is not among them: it moves the focus on, as in a dialog's edit control.
+    SendScintilla(SCI_CLEARALLCMDKEYS);
+    for (const TEditKey& key : EditKeys)
+        SendScintilla(SCI_ASSIGNCMDKEY, static_cast<unsigned long>(key.Key | (key.Modifiers << 16)),
+                      static_cast<long>(key.Command));
+}
+
+void TMemo::CreateMouse() {
+    // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
 }
 
 std::size_t TMemo::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
@@ -122,31 +226,88 @@ bool TMemo::SetText(const String& text) {
     // ASCII is its own UTF-8, so most hosts files go in without a converted copy.
     std::string converted;
     std::string_view bytes = std::string_view(text).substr(0, text.find('\0'));
-    if (!IsAscii(text)) {
-        if (Utf8LengthOfAnsi(text) > Capacity)
-            return false;
-        converted = AnsiToUtf8(bytes);
-        bytes = converted;
+    try {
+        if (!IsAscii(text)) {
+            if (Utf8LengthOfAnsi(text) > Capacity)
+                return false;
+            converted = AnsiToUtf8(bytes);
+            bytes = converted;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     if (bytes.size() > Capacity)
         return false;
-    bool taken;
-    {
-        TBulkSet bulk(*this);
-        SendScintilla(SCI_CLEARALL);
-        // One byte to spare: a buffer that the text fills exactly is grown to twice its size on insertion.
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
-        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-        taken = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK;
-        if (!taken) {
-            // Out of memory half way: an empty editor is better than a part of the text.
-            SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
-            SendScintilla(SCI_CLEARALL);
+    return SetDocumentText(bytes);
+}
+
+bool TMemo::SetDocumentText(std::string_view bytes) {
+    // The text is built in a document of its own, and the old one, kept by a reference, comes back when memory
+    // runs out on the way; Scintilla reports that by throwing std::bad_alloc out of the call.
+    TBulkSet bulk(*this);
+    void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
+    bool switched = false;
+    bool taken = false;
+    try {
+        // Its full size at once, and one byte to spare: a buffer that the text fills exactly would be grown to
+        // twice its size by the insertion.
+        void* const document = reinterpret_cast<void*>(SendScintilla(
+            SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+        if (document) {
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+            switched = true;
+            CreateDocumentModes();
+            SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+            taken = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK && Length() == bytes.size() &&
+                    RoomFor(RoomToEdit(bytes.size()));
         }
-        SendScintilla(SCI_SETSAVEPOINT);
-        SendScintilla(SCI_GOTOPOS, 0L);
+    } catch (const std::bad_alloc&) {
+        taken = false;
     }
-    return taken;
+    if (!taken) {
+        SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
+        if (switched)
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+        return false;
+    }
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0L);
+    return true;
+}
+
+QMenu* TMemo::CreateEditMenu() {
+    auto* menu = new QMenu(this);
+    const bool selected = hasSelectedText();
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    auto add = [&](std::u8string_view caption, bool enabled, auto command) {
+        QAction* action = menu->addAction(AnsiToQString(AnsiText(caption)), this, command);
+        action->setEnabled(enabled);
+    };
+    add(u8"Отменить", isUndoAvailable(), [this] { undo(); });
+    menu->addSeparator();
+    add(u8"Вырезать", selected, [this] { cut(); });
+    add(u8"Копировать", selected, [this] { copy(); });
+    add(u8"Вставить", clipboard && clipboard->hasText(), [this] { paste(); });
+    add(u8"Удалить", selected, [this] { removeSelectedText(); });
+    menu->addSeparator();
+    add(u8"Выделить все", start != 0 || end != static_cast<long>(Length()), [this] { selectAll(); });
+    return menu;
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    // The edit control's own menu, in the program's language whatever the locale; no redo, no zoom.
+    QMenu* menu = CreateEditMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -157,13 +318,16 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Alt with a character belongs to the menu bar, never to the text.
-    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !event->text().isEmpty()) {
+    const bool printable = !event->text().isEmpty() && event->text().front().isPrint();
+    // Alt with a character belongs to the menu bar, never to the text; Alt+Backspace is the edit control's undo.
+    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && printable) {
         event->ignore();
         return;
     }
+    // Ctrl without Alt types nothing; Ctrl with Alt is AltGr, which does.
+    const bool typesNothing = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
     // What is shown is what a save writes: a character outside the code page becomes '?' as it is typed.
-    const QString text = ToCodePage(event->text());
+    const QString text = typesNothing ? QString() : ToCodePage(event->text());
     if (text == event->text()) {
         QsciScintilla::keyPressEvent(event);
         return;
@@ -187,6 +351,8 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
 
 QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const {
     const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
+    // A rectangular block from another Scintilla would be pasted as a block; here it is plain text.
+    rectangular = false;
     String text = Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
     const std::string back = AnsiToUtf8(text);
@@ -203,3 +369,46 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
     SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(event);
 }
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    // The middle button pastes nothing.
+    if (event->button() == Qt::MiddleButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    // A press inside the selection puts the caret there, as in an edit control, so that no drag of it begins.
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) && hasSelectedText()) {
+        const QPoint point = event->position().toPoint();
+        const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
+                                            static_cast<long>(point.y()));
+        if (position >= SendScintilla(SCI_GETSELECTIONSTART) && position <= SendScintilla(SCI_GETSELECTIONEND))
+            SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+    }
+    QMouseEvent plain = WithoutCtrlAlt(*event);
+    QsciScintilla::mousePressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    QMouseEvent plain = WithoutCtrlAlt(*event);
+    QsciScintilla::mouseDoubleClickEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    QMouseEvent plain = WithoutCtrlAlt(*event);
+    QsciScintilla::mouseMoveEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
+
+void TMemo::wheelEvent(QWheelEvent* event) {
+    // Ctrl with the wheel scrolls as the wheel alone does; the text never zooms.
+    QsciScintillaBase::wheelEvent(event);
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+
+void TMemo::dropEvent(QDropEvent* event) { event->ignore(); }

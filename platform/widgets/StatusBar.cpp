@@ -14,8 +14,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), FLabel(new QLabel(
 }
 
 void TStatusBar::SetSimpleText(const String& text) {
-    if (text == FSimpleText)
-        return;
+    // QLabel itself leaves an unchanged text unpainted.
     FSimpleText = text;
     FLabel->setText(AnsiToQString(text));
 }

@@ -14,7 +14,7 @@ public:
     explicit TStatusBar(QWidget* parent);
     /// The one text, as last set.
     const String& SimpleText() const { return FSimpleText; }
-    /// Makes text the one text; the bar is redrawn only when it changes.
+    /// Makes text the one text; the label redraws only when it changes.
     void SetSimpleText(const String& text);
     /// The label that shows the text.
     QLabel* Label() const { return FLabel; }

@@ -87,10 +87,10 @@ TEST_F(MainFormTest, ALoadAboveTheEditorsCapacityFailsAndKeepsTheText) {
     WriteHosts("short\r\n");
     TMainForm& form = CreateWindow();
     WriteBytes(Drive.File("big"), Lines(10));
-    const std::size_t saved = TMemo::Capacity;
-    TMemo::Capacity = 20;
-    EXPECT_FALSE(LoadFileToMemo(Drive.File("big")));
-    TMemo::Capacity = saved;
+    {
+        TMemo::TScopedCapacity capacity(20);
+        EXPECT_FALSE(LoadFileToMemo(Drive.File("big")));
+    }
     EXPECT_EQ(form.HostsMemo->Text(), "short\r\n");
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
 }
