@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,9 +193,10 @@ int main(int argc, char** argv) {
             return TimePlomrik(size.Path);
         });
         const double baseline = Median(size.Lines > 100000 ? 3 : 5, [&] { return TimeBaseline(size.Path); });
-        std::printf("load %d lines (medians): plomrik %.0f ms, baseline %.0f ms, ratio %.1f, peak MB %.0f (file %.1f MB)\n",
-                    size.Lines, plomrik, baseline, baseline / plomrik, size.PeakMb,
-                    static_cast<double>(size.Bytes) / 1048576.0);
+        std::printf(
+            "load %d lines (medians): plomrik %.0f ms, baseline %.0f ms, ratio %.1f, peak MB %.0f (file %.1f MB)\n",
+            size.Lines, plomrik, baseline, baseline / plomrik, size.PeakMb,
+            static_cast<double>(size.Bytes) / 1048576.0);
         std::fflush(stdout);
     }
     MeasureLongLines();

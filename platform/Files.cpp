@@ -240,9 +240,8 @@ bool CopiesOnWrite(const struct statfs& fs) {
 bool WriteAll(int fd, std::string_view bytes, bool& touched) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t put = RetryInterrupted([&] {
-            return FileCalls().PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        });
+        ssize_t put = RetryInterrupted(
+            [&] { return FileCalls().PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done)); });
         if (put < 0)
             return false;
         if (put == 0) {
@@ -367,8 +366,7 @@ private:
         // Root may use the blocks that the file system keeps back for it. Copy-on-write file systems keep none:
         // their free count takes in space set aside for metadata (tens of MB that no data can use on a full
         // btrfs), and only the available count tells the room for data.
-        const std::uint64_t free =
-            FileCalls().EffectiveUser() == 0 && !copiesOnWrite ? fs.f_bfree : fs.f_bavail;
+        const std::uint64_t free = FileCalls().EffectiveUser() == 0 && !copiesOnWrite ? fs.f_bfree : fs.f_bavail;
         if (unit == 0 || free < (need + unit - 1) / unit)
             Refuse(ENOSPC);
     }

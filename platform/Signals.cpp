@@ -31,7 +31,7 @@ int TerminationSignalDescriptor() {
 }
 
 void EndByPendingSignal(int descriptor) {
-    signalfd_siginfo info {};
+    signalfd_siginfo info{};
     ssize_t got;
     do
         got = read(descriptor, &info, sizeof info);

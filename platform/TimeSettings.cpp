@@ -201,10 +201,9 @@ TRawTimeSettings ReadLocaleTimeSettings() {
             return std::nullopt;
         return ConvertLocaleText(value, codeset ? codeset : "ANSI_X3.4-1968", unreadable);
     };
-    TRawTimeSettings settings =
-        ScanTimePattern(text(T_FMT, UnreadableInPattern).value_or(""),
-                        text(T_FMT_AMPM, UnreadableInPattern).value_or(""), text(AM_STR, UnreadableInPattern),
-                        text(PM_STR, UnreadableInPattern));
+    TRawTimeSettings settings = ScanTimePattern(text(T_FMT, UnreadableInPattern).value_or(""),
+                                                text(T_FMT_AMPM, UnreadableInPattern).value_or(""),
+                                                text(AM_STR, UnreadableInPattern), text(PM_STR, UnreadableInPattern));
     // A separator or a marker that the code page cannot hold (such as the hour sign and the markers of Chinese
     // and Japanese) cannot be read.
     for (std::optional<String>* setting : {&settings.Separator, &settings.AmMarker, &settings.PmMarker})

@@ -24,9 +24,7 @@ private:
     TForm& FForm;
 };
 
-TForm::TForm(QWidget* owner) : QMainWindow(owner), FClient(new TClientArea(*this)) {
-    setCentralWidget(FClient);
-}
+TForm::TForm(QWidget* owner) : QMainWindow(owner), FClient(new TClientArea(*this)) { setCentralWidget(FClient); }
 
 void TForm::SetCaption(const String& caption) { setWindowTitle(AnsiToQString(caption)); }
 

@@ -252,8 +252,9 @@ bool TMemo::SetDocumentText(std::string_view bytes) {
     try {
         // Its full size at once, and one byte to spare: a buffer that the text fills exactly would be grown to
         // twice its size by the insertion.
-        void* const document = reinterpret_cast<void*>(SendScintilla(
-            SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+        void* const document =
+            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1),
+                                                  static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
         if (document) {
             SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
             SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
@@ -380,8 +381,8 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     // A press inside the selection puts the caret there, as in an edit control, so that no drag of it begins.
     if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) && hasSelectedText()) {
         const QPoint point = event->position().toPoint();
-        const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
-                                            static_cast<long>(point.y()));
+        const long position =
+            SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()), static_cast<long>(point.y()));
         if (position >= SendScintilla(SCI_GETSELECTIONSTART) && position <= SendScintilla(SCI_GETSELECTIONEND))
             SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
     }

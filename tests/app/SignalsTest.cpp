@@ -1,9 +1,9 @@
 // The program's signals: SIGTERM, SIGINT and SIGHUP end it as they always do, but never in the middle of a save.
+#include "platform/Signals.h"
 #include "app/Run.h"
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
 #include "platform/Files.h"
-#include "platform/Signals.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
 #include "document/TextFiles.h"
 #include "document/HostsLocation.h"
+#include "document/StatusMessages.h"
 #include "platform/Environment.h"
 #include "platform/FileCalls.h"
-#include "document/StatusMessages.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/TempDir.h"
 
@@ -177,7 +177,11 @@ TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
         bool Cut;
     } cases[] = {
         {"text after the NUL", String("a\r\n\0b", 5), true},
-        {"UTF-16", String("\xFF\xFE" "1\0\r\0\n\0", 8), true},
+        {"UTF-16",
+         String("\xFF\xFE"
+                "1\0\r\0\n\0",
+                8),
+         true},
         {"nothing but NULs after it, as after a crash", String("a\r\n\0\0\0", 6), false},
         {"no NUL", "a\r\n", false},
     };

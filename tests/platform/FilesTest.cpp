@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,7 +137,13 @@ TEST(ReadFileTextTest, KeepsTheBytesBeforeTheFirstNulAndTellsWhetherMoreFollowed
         {"text after a NUL", std::string("ab\0cd", 5), "ab", true, true},
         {"only NULs after the text", std::string("ab\0\0\0", 5), "ab", true, false},
         {"a NUL first", std::string("\0x", 2), "", true, true},
-        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE" "1\0\r\0\n\0", 8), "\xFF\xFE" "1", true, true},
+        {"UTF-16 with a byte-order mark",
+         std::string("\xFF\xFE"
+                     "1\0\r\0\n\0",
+                     8),
+         "\xFF\xFE"
+         "1",
+         true, true},
         {"a byte far beyond the first chunk", std::string("a\0", 2) + std::string(40 << 20, '\0') + "x", "a", true,
          true},
         {"NULs far beyond the first chunk", std::string("a\0", 2) + std::string(40 << 20, '\0'), "a", true, false},
@@ -335,7 +341,7 @@ TEST(WriteWholeFileTest, ReadsTheAttributesOnlyWhenSureOfThem) {
         TScopedFileCalls restore;
         auto errors = std::make_shared<std::vector<int>>(c.Errors);
         FileCalls().FGetXattr = [errors, real = FileCalls().FGetXattr](int fd, const char* name, void* value,
-                                                                        size_t size) -> ssize_t {
+                                                                       size_t size) -> ssize_t {
             if (std::string(name) != "user.DOSATTRIB" || size == 0 || errors->empty())
                 return real(fd, name, value, size);
             const int error = errors->front();
@@ -530,10 +536,16 @@ TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
         {"ext4: no growth, less than a MiB free", {Ext4, 1000, Blocks(mib) - 1, Blocks(mib) - 1}, 1000, size, false},
         {"ext4: growth and a MiB free", {Ext4, 1000, Blocks(mib + size), Blocks(mib + size)}, 1000, 0, true},
         {"ext4: growth does not fit", {Ext4, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1}, 1000, 0, false},
-        {"btrfs: every byte written needs room", {Btrfs, 1000, Blocks(mib + size), Blocks(mib + size)}, 1000, size,
+        {"btrfs: every byte written needs room",
+         {Btrfs, 1000, Blocks(mib + size), Blocks(mib + size)},
+         1000,
+         size,
          true},
-        {"btrfs: room for the growth only", {Btrfs, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1}, 1000,
-         size, false},
+        {"btrfs: room for the growth only",
+         {Btrfs, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1},
+         1000,
+         size,
+         false},
         {"ZFS is copy-on-write", {Zfs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
         {"bcachefs is copy-on-write", {Bcachefs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
         {"root may use the reserved blocks", {Ext4, 1000, Blocks(mib), 0}, 0, size, true},
@@ -713,9 +725,10 @@ TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
         SCOPED_TRACE(c.Name);
         const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
         const auto firstWrite = std::find(clean.Calls.begin(), clean.Calls.end(), TCall::PWrite) - clean.Calls.begin();
-        const auto lastBeforeClose = std::find_if(clean.Calls.rbegin(), clean.Calls.rend(), [](TCall call) {
-                                         return call != TCall::Close;
-                                     }).base() - clean.Calls.begin();
+        const auto lastBeforeClose =
+            std::find_if(clean.Calls.rbegin(), clean.Calls.rend(), [](TCall call) { return call != TCall::Close; })
+                .base() -
+            clean.Calls.begin();
         for (std::size_t k = 0; k < clean.Calls.size(); ++k) {
             SCOPED_TRACE("from call " + std::to_string(k) + ", " + CallName(clean.Calls[k]));
             const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, TCall) {
@@ -799,7 +812,8 @@ TEST(FailedSaveTest, RefusesRootALinkThatNeitherRootNorTheFoldersOwnerMade) {
         const char* Name;
         uid_t LinkOwner;
         bool Saves;
-    } cases[] = {{"a link of another user", 4242, false}, {"a link of the folder's owner", 4141, true},
+    } cases[] = {{"a link of another user", 4242, false},
+                 {"a link of the folder's owner", 4141, true},
                  {"a link of root", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -52,7 +52,8 @@ protected:
     /// The viewport point of a text position.
     QPoint PointOf(long position) const {
         return QPoint(static_cast<int>(FMemo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
-                      static_cast<int>(FMemo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
+                      static_cast<int>(FMemo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) +
+                          2);
     }
 
     void Select(long anchor, long caret) const { FMemo->SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret); }
@@ -81,7 +82,8 @@ std::size_t AddressSpaceInUse() {
 /// when the outcome was as expected and the editor still works: it holds the text it should, takes a typed key,
 /// and gives its whole text.
 [[noreturn]] void SetUnderLimit(TMemo& memo, const String& old, const String& text, double headroom, bool taken) {
-    const std::size_t limit = AddressSpaceInUse() + static_cast<std::size_t>(headroom * static_cast<double>(text.size()));
+    const std::size_t limit =
+        AddressSpaceInUse() + static_cast<std::size_t>(headroom * static_cast<double>(text.size()));
     struct rlimit rlimit {};
     getrlimit(RLIMIT_AS, &rlimit);
     rlimit.rlim_cur = limit;
@@ -89,9 +91,10 @@ std::size_t AddressSpaceInUse() {
     const bool set = memo.SetText(text);
     QTest::keyClick(&memo, Qt::Key_X);
     // A taken text is checked without a copy of it, for which the limit leaves no room.
-    const bool held = set ? memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == static_cast<long>(text.size()) + 1 &&
-                                memo.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, 0UL) == 'x'
-                          : memo.Text() == "x" + old;
+    const bool held =
+        set ? memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == static_cast<long>(text.size()) + 1 &&
+                  memo.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, 0UL) == 'x'
+            : memo.Text() == "x" + old;
     std::fprintf(stderr, "set %s, text %s\n", set ? "taken" : "refused", held ? "held" : "damaged");
     std::fflush(stderr);
     std::_Exit(set == taken && held ? 0 : 1);
@@ -281,10 +284,16 @@ const TKeyCase KeyCases[] = {
     {"CtrlDDuplicatesNothing", 4, 7, {{Qt::Key_D, Ctrl}}, KeyStart},
     {"CtrlUChangesNoCase", 4, 7, {{Qt::Key_U, Ctrl}, {Qt::Key_U, Ctrl | Shift}}, KeyStart},
     {"CtrlDigitTypesNothing", 4, 4, {{Qt::Key_1, Ctrl}}, KeyStart},
-    {"CtrlShiftBackspaceAndDeleteKeepTheLine", 4, 4, {{Qt::Key_Backspace, Ctrl | Shift}, {Qt::Key_Delete, Ctrl | Shift}},
+    {"CtrlShiftBackspaceAndDeleteKeepTheLine",
+     4,
+     4,
+     {{Qt::Key_Backspace, Ctrl | Shift}, {Qt::Key_Delete, Ctrl | Shift}},
      KeyStart},
     {"InsertDoesNotSwitchToOvertype", 4, 4, {{Qt::Key_Insert}, {Qt::Key_X}}, "one xtwo\r\n  three"},
-    {"CtrlBracketsDoNotJumpByParagraphs", 4, 4, {{Qt::Key_BracketLeft, Ctrl}, {Qt::Key_BracketRight, Ctrl}, {Qt::Key_X}},
+    {"CtrlBracketsDoNotJumpByParagraphs",
+     4,
+     4,
+     {{Qt::Key_BracketLeft, Ctrl}, {Qt::Key_BracketRight, Ctrl}, {Qt::Key_X}},
      "one xtwo\r\n  three"},
     {"AltShiftDownMakesNoRectangle", 4, 4, {{Qt::Key_Down, Alt | Shift}, {Qt::Key_X}}, "one xtwo\r\n  three"},
     {"EscapeLeavesTheText", 4, 4, {{Qt::Key_Escape}, {Qt::Key_X}}, "one xtwo\r\n  three"},
@@ -294,29 +303,76 @@ const TKeyCase KeyCases[] = {
     {"BackspaceTakesThePreviousCharacter", 4, 4, {{Qt::Key_Backspace}, {Qt::Key_Backspace, Shift}}, "ontwo\r\n  three"},
     {"CtrlBackspaceTakesTheWordBefore", 4, 4, {{Qt::Key_Backspace, Ctrl}}, "two\r\n  three"},
     {"CtrlDeleteTakesTheRestOfTheLine", 4, 4, {{Qt::Key_Delete, Ctrl}}, "one \r\n  three"},
-    {"ShiftDeleteCutsAndShiftInsertPastes", 4, 7, {{Qt::Key_Delete, Shift}, {Qt::Key_Insert, Shift}, {Qt::Key_Insert, Shift}},
+    {"ShiftDeleteCutsAndShiftInsertPastes",
+     4,
+     7,
+     {{Qt::Key_Delete, Shift}, {Qt::Key_Insert, Shift}, {Qt::Key_Insert, Shift}},
      "one twotwo\r\n  three"},
-    {"CtrlInsertCopies", 4, 7, {{Qt::Key_Insert, Ctrl}, {Qt::Key_Home, Ctrl}, {Qt::Key_V, Ctrl}}, "twoone two\r\n  three"},
-    {"CtrlXCutsAndCtrlCCopies", 0, 4, {{Qt::Key_X, Ctrl}, {Qt::Key_End}, {Qt::Key_V, Ctrl}, {Qt::Key_A, Ctrl},
-     {Qt::Key_C, Ctrl}, {Qt::Key_End, Ctrl}, {Qt::Key_V, Ctrl}}, "twoone \r\n  threetwoone \r\n  three"},
+    {"CtrlInsertCopies",
+     4,
+     7,
+     {{Qt::Key_Insert, Ctrl}, {Qt::Key_Home, Ctrl}, {Qt::Key_V, Ctrl}},
+     "twoone two\r\n  three"},
+    {"CtrlXCutsAndCtrlCCopies",
+     0,
+     4,
+     {{Qt::Key_X, Ctrl},
+      {Qt::Key_End},
+      {Qt::Key_V, Ctrl},
+      {Qt::Key_A, Ctrl},
+      {Qt::Key_C, Ctrl},
+      {Qt::Key_End, Ctrl},
+      {Qt::Key_V, Ctrl}},
+     "twoone \r\n  threetwoone \r\n  three"},
     {"CtrlASelectsAll", 4, 4, {{Qt::Key_A, Ctrl}, {Qt::Key_X}}, "x"},
-    {"EveryEnterPutsCrLf", 4, 4, {{Qt::Key_Return}, {Qt::Key_Return, Shift}, {Qt::Key_Return, Ctrl}, {Qt::Key_Enter}},
+    {"EveryEnterPutsCrLf",
+     4,
+     4,
+     {{Qt::Key_Return}, {Qt::Key_Return, Shift}, {Qt::Key_Return, Ctrl}, {Qt::Key_Enter}},
      "one \r\n\r\n\r\n\r\ntwo\r\n  three"},
     {"HomeGoesToTheStartOfTheLine", 13, 13, {{Qt::Key_Home}, {Qt::Key_X}}, "one two\r\nx  three"},
     {"EndGoesToTheEndOfTheLine", 4, 4, {{Qt::Key_End}, {Qt::Key_X}}, "one twox\r\n  three"},
-    {"CtrlHomeAndCtrlEndGoToTheEnds", 4, 4, {{Qt::Key_Home, Ctrl}, {Qt::Key_X}, {Qt::Key_End, Ctrl}, {Qt::Key_Y}},
+    {"CtrlHomeAndCtrlEndGoToTheEnds",
+     4,
+     4,
+     {{Qt::Key_Home, Ctrl}, {Qt::Key_X}, {Qt::Key_End, Ctrl}, {Qt::Key_Y}},
      "xone two\r\n  threey"},
-    {"CtrlArrowsGoByWord", 6, 6, {{Qt::Key_Left, Ctrl}, {Qt::Key_X}, {Qt::Key_Right, Ctrl}, {Qt::Key_Y}},
+    {"CtrlArrowsGoByWord",
+     6,
+     6,
+     {{Qt::Key_Left, Ctrl}, {Qt::Key_X}, {Qt::Key_Right, Ctrl}, {Qt::Key_Y}},
      "one xtwoy\r\n  three"},
-    {"ArrowsGoByCharacterAndLine", 4, 4, {{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_X}, {Qt::Key_Left}, {Qt::Key_Left},
-     {Qt::Key_Up}, {Qt::Key_Y}}, "one ytwo\r\n  thrxee"},
-    {"PagesGoToTheEnds", 4, 4, {{Qt::Key_PageDown}, {Qt::Key_X}, {Qt::Key_PageUp}, {Qt::Key_Y}}, "one twoy\r\n  threex"},
-    {"ShiftSelectsByCharacterAndWord", 4, 4, {{Qt::Key_Right, Shift}, {Qt::Key_Right, Ctrl | Shift}, {Qt::Key_Delete}},
+    {"ArrowsGoByCharacterAndLine",
+     4,
+     4,
+     {{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_X}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Up}, {Qt::Key_Y}},
+     "one ytwo\r\n  thrxee"},
+    {"PagesGoToTheEnds",
+     4,
+     4,
+     {{Qt::Key_PageDown}, {Qt::Key_X}, {Qt::Key_PageUp}, {Qt::Key_Y}},
+     "one twoy\r\n  threex"},
+    {"ShiftSelectsByCharacterAndWord",
+     4,
+     4,
+     {{Qt::Key_Right, Shift}, {Qt::Key_Right, Ctrl | Shift}, {Qt::Key_Delete}},
      "one \r\n  three"},
-    {"ShiftSelectsToTheLineEnds", 6, 6, {{Qt::Key_End, Shift}, {Qt::Key_Delete}, {Qt::Key_Home, Shift}, {Qt::Key_Delete}},
+    {"ShiftSelectsToTheLineEnds",
+     6,
+     6,
+     {{Qt::Key_End, Shift}, {Qt::Key_Delete}, {Qt::Key_Home, Shift}, {Qt::Key_Delete}},
      "\r\n  three"},
-    {"ShiftSelectsToTheTextEnds", 6, 6, {{Qt::Key_End, Ctrl | Shift}, {Qt::Key_Delete}, {Qt::Key_Left, Shift},
-     {Qt::Key_Left, Ctrl | Shift}, {Qt::Key_Delete}, {Qt::Key_Home, Ctrl | Shift}, {Qt::Key_Delete}}, ""},
+    {"ShiftSelectsToTheTextEnds",
+     6,
+     6,
+     {{Qt::Key_End, Ctrl | Shift},
+      {Qt::Key_Delete},
+      {Qt::Key_Left, Shift},
+      {Qt::Key_Left, Ctrl | Shift},
+      {Qt::Key_Delete},
+      {Qt::Key_Home, Ctrl | Shift},
+      {Qt::Key_Delete}},
+     ""},
     {"ShiftSelectsByLineDownwards", 4, 4, {{Qt::Key_Down, Shift}, {Qt::Key_Delete}}, "one ree"},
     {"ShiftSelectsByLineUpwards", 13, 13, {{Qt::Key_Up, Shift}, {Qt::Key_Delete}}, "one ree"},
     {"ShiftSelectsByPageDownwards", 4, 4, {{Qt::Key_PageDown, Shift}, {Qt::Key_Delete}}, "one "},

@@ -37,9 +37,9 @@ void WrapTransfer(std::function<ssize_t(int, TBuffer, size_t, off_t)>& call, TCa
 } // namespace
 
 const char* CallName(TCall call) {
-    static const char* const names[] = {"open",   "close", "fstat",     "stat",      "lstat",
-                                        "fstatfs", "fgetxattr", "fcntl(F_OFD_SETLK)", "pread", "pwrite",
-                                        "fallocate", "ftruncate", "fdatasync", "unlink"};
+    static const char* const names[] = {
+        "open",  "close",  "fstat",     "stat",      "lstat",     "fstatfs", "fgetxattr", "fcntl(F_OFD_SETLK)",
+        "pread", "pwrite", "fallocate", "ftruncate", "fdatasync", "unlink"};
     return names[static_cast<int>(call)];
 }
 
@@ -62,9 +62,7 @@ TFaultSchedule::TFaultSchedule(TDecide decide) : FDecide(std::move(decide)), FSa
     Wrap(calls.Unlink, TCall::Unlink, next);
 }
 
-TFaultSchedule::~TFaultSchedule() {
-    FileCalls() = FSaved;
-}
+TFaultSchedule::~TFaultSchedule() { FileCalls() = FSaved; }
 
 std::optional<TFault> TFaultSchedule::Next(TCall call) {
     const std::size_t index = FCalls.size();

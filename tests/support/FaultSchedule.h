@@ -8,8 +8,22 @@
 #include <vector>
 
 /// The file services' system calls, as a schedule names them.
-enum class TCall { Open, Close, FStat, Stat, LStat, FStatFs, FGetXattr, SetLock, PRead, PWrite, FAllocate, FTruncate,
-                   FDataSync, Unlink };
+enum class TCall {
+    Open,
+    Close,
+    FStat,
+    Stat,
+    LStat,
+    FStatFs,
+    FGetXattr,
+    SetLock,
+    PRead,
+    PWrite,
+    FAllocate,
+    FTruncate,
+    FDataSync,
+    Unlink
+};
 
 /// The call's name, for test messages.
 const char* CallName(TCall call);

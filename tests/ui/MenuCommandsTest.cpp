@@ -126,10 +126,13 @@ TEST_F(MenuCommandsTest, OpenCopyThenSavePutsTheCopyOverTheHostsFileWithCrLf) {
 
 TEST_F(MenuCommandsTest, SaveRefusesATextThatItsLoadCutShortAtANulUntilAWholeTextIsLoaded) {
     // A UTF-16 hosts file shows its first bytes only; saved over itself, it would lose the rest.
-    const std::string utf16("\xFF\xFE" "1\0\r\0\n\0", 8);
+    const std::string utf16("\xFF\xFE"
+                            "1\0\r\0\n\0",
+                            8);
     WriteHosts(utf16);
     TMainForm& form = CreateWindow();
-    EXPECT_EQ(form.HostsMemo->Text(), "\xFF\xFE" "1");
+    EXPECT_EQ(form.HostsMemo->Text(), "\xFF\xFE"
+                                      "1");
     Choose(form.N2);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
     EXPECT_EQ(ReadBytes(HostsFile()), utf16);
@@ -137,7 +140,8 @@ TEST_F(MenuCommandsTest, SaveRefusesATextThatItsLoadCutShortAtANulUntilAWholeTex
     // Save copy writes what the editor shows, and the cut text stays refused over the hosts file.
     Dialogs.Answers = {Drive.File("copy")};
     Choose(form.N5);
-    EXPECT_EQ(ReadBytes(Drive.File("copy")), "\xFF\xFE" "1");
+    EXPECT_EQ(ReadBytes(Drive.File("copy")), "\xFF\xFE"
+                                             "1");
     Choose(form.N2);
     EXPECT_EQ(ReadBytes(HostsFile()), utf16);
 
