@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 WERROR ?= OFF
 OPTIONS = -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
-.PHONY: run test deps configure build bench sanitize screenshot install uninstall package fuzz
+.PHONY: run test deps configure build bench sanitize screenshot install uninstall package fuzz format-check
 
 deps:
 	@sh tools/install-deps.sh
@@ -63,3 +63,7 @@ fuzz:
 	@cmake -S . -B build-fuzz -DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The sources in the project's one style (.clang-format); CI fails on any difference.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
