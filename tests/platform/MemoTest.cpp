@@ -1,4 +1,5 @@
 #include "platform/widgets/Memo.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-
-// AddressSanitizer's allocator ends the process on exhausted memory instead of throwing std::bad_alloc.
-#if defined(__SANITIZE_ADDRESS__)
-#define PLOMRIK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLOMRIK_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -227,16 +219,16 @@ struct TMemoryLimitCase {
 class MemoMemoryLimitTest : public MemoTest, public testing::WithParamInterface<TMemoryLimitCase> {};
 
 TEST_P(MemoMemoryLimitTest, OutOfMemoryRefusesTheSetAndLeavesAWorkingEditorWithTheOldText) {
-#ifdef PLOMRIK_ASAN
-    GTEST_SKIP() << "under AddressSanitizer an exhausted memory aborts the process instead of throwing std::bad_alloc";
-#else
+    // AddressSanitizer's allocator ends the process on exhausted memory instead of throwing std::bad_alloc.
+    if (UnderAddressSanitizer)
+        GTEST_SKIP()
+            << "under AddressSanitizer an exhausted memory aborts the process instead of throwing std::bad_alloc";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const String old = Blocklist(1000);
     ASSERT_TRUE(FMemo->SetText(old));
     const String text = Blocklist(300000);
     EXPECT_EXIT(SetUnderLimit(*FMemo, old, text, GetParam().Headroom, GetParam().Taken), testing::ExitedWithCode(0),
                 GetParam().Taken ? "set taken, text held" : "set refused, text held");
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Headrooms, MemoMemoryLimitTest,
