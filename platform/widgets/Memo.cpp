@@ -100,6 +100,9 @@ QFont EditorFont() {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSize(8);
     }
+    // Scintilla looks a font up by its family name alone, without the hint: where "Lucida Console" is missing,
+    // the name would give a proportional face. It gets the family that was actually found.
+    font.setFamily(QFontInfo(font).family());
     return font;
 }
 

@@ -101,6 +101,14 @@ String AllBytesButNul() {
 
 } // namespace
 
+TEST_F(MemoTest, TheTextIsDrawnInAFixedPitchFace) {
+    // Whatever fonts the machine has: every character takes the same width.
+    const long wide = FMemo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WWWWWWWWWW");
+    const long narrow = FMemo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(wide, narrow);
+}
+
 TEST_F(MemoTest, EnterPutsCrLfIntoTheText) {
     Type("ab");
     QTest::keyClick(FMemo.get(), Qt::Key_Return);
