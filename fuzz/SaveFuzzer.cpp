@@ -1,7 +1,7 @@
 // The save under fuzzed fault schedules: whatever the old and new bytes and whichever calls fail with whichever
 // errors, a save either returns with the new bytes in the file, or throws with the old bytes in place (no file,
 // where it made one). Only when a second failure struck while the old bytes were being put back may it throw
-// EFileDamaged, and then the file no longer holds what it held.
+// EFileDamaged instead.
 #include "fuzz/Check.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<std::string> expected = createdThenHeld && !old ? std::optional<std::string>("") : old;
         Check(now == expected, "the save threw but the file does not hold what it held");
     } else {
+        // Old bytes that were written back but could not be flushed may still read as they were: whether they
+        // reach the disk is unknown, so the save says damaged all the same.
         Check(failures > 1, "the file was called damaged after a single failure");
-        Check(now != old, "the file was called damaged but holds what it held");
     }
     return 0;
 }
