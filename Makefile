@@ -59,7 +59,7 @@ package: build
 # The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
 FUZZ_SECONDS ?= 30
 fuzz:
-	@sh fuzz/install-deps.sh
+	@sh tools/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)

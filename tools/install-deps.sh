@@ -1,7 +1,23 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing need, and only those missing.
+# Installs the Debian packages that building, running, testing and packaging need, and only those missing; with
+# the argument "fuzz", those of the fuzz build instead. Recommended packages are left out: each one needed is
+# named here.
 set -eu
-packages="cmake make g++ qt6-base-dev qt6-translations-l10n libqscintilla2-qt6-dev libgtest-dev locales xvfb libx11-dev fonts-dejavu-core btrfs-progs librsvg2-bin desktop-file-utils appstream man-db inotify-tools file dpkg-dev lintian clang-format"
+# Build: the compiler, CMake, Qt Widgets (whose GUI library brings the xcb and offscreen platforms), QScintilla,
+# and Qt's Russian texts, which the program loads at run time.
+build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n"
+# Tests: GoogleTest; the locales the tests build with localedef; an X server, xvfb-run's xauth and Xlib for the
+# real-window test; a font for the offscreen platform; btrfs for the real file system tests.
+tests="libgtest-dev locales xvfb xauth libx11-dev fonts-dejavu-core btrfs-progs"
+# Package and its test: the icon's renders, the desktop entry's and metadata's checks, the man page, file
+# watching and file types, the .deb tools and lintian.
+package="librsvg2-bin desktop-file-utils appstream man-db inotify-tools file dpkg-dev lintian"
+# The format check of CI.
+format="clang-format"
+# The fuzz build: clang with libFuzzer and the sanitizer runtimes, and llvm's symbolizer for readable reports;
+# apart from the rest, so that the program never needs clang and the fuzz build never needs Qt.
+fuzz="cmake make clang-14 libclang-rt-14-dev llvm-14"
+if [ "${1:-}" = fuzz ]; then packages=$fuzz; else packages="$build $tests $package $format"; fi
 missing=""
 for package in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
@@ -14,4 +30,4 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
