@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 /// What the document needs of the editor: its whole text, got, compared and set.
@@ -17,13 +18,23 @@ public:
         storage = GetText();
         return storage;
     }
-    /// Whether text equals the whole text byte for byte.
-    virtual bool TextEquals(const String& text) const { return GetText() == text; }
     /// The most bytes of text that it can hold; a file with more before its first NUL fails to load unread.
     virtual std::size_t TextCapacity() const { return static_cast<std::size_t>(-1); }
     /// Replaces the whole text with text (no NUL); false, with the old text kept, when it is more than the editor
     /// holds.
     virtual bool SetText(const String& text) = 0;
+
+    /// The function that hands a text on a piece at a time.
+    using TAppend = std::function<void(std::string_view)>;
+    /// Replaces the whole text with the pieces that fill hands to its argument, length bytes in all as far as
+    /// known beforehand; false, with the old text kept, when they are more than the editor holds. An error that
+    /// fill throws keeps the old text and goes on to the caller.
+    virtual bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+        String text;
+        text.reserve(length);
+        fill([&](std::string_view piece) { text.append(piece); });
+        return SetText(text);
+    }
 };
 
 /// What the document needs of the status bar: one line of text.

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -126,6 +127,46 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
     return NormaliseSingleByte(std::move(text));
 }
 
+String TLineBreakStream::Put(std::string_view piece) {
+    String text = std::move(FHeld);
+    FHeld.clear();
+    text.append(piece);
+    const std::size_t waiting = Waiting(text);
+    FHeld.assign(text, text.size() - waiting, waiting);
+    text.resize(text.size() - waiting);
+    return NormaliseLineBreaks(std::move(text), FIsLeadByte);
+}
+
+String TLineBreakStream::Finish() { return NormaliseLineBreaks(std::exchange(FHeld, String()), FIsLeadByte); }
+
+std::size_t TLineBreakStream::Waiting(const String& text) const {
+    if (text.empty())
+        return 0;
+    // CR and LF are line breaks even where the code page would call them lead bytes, as in the whole text.
+    auto isLead = [this](char byte) {
+        return byte != '\r' && byte != '\n' && FIsLeadByte(static_cast<unsigned char>(byte));
+    };
+    bool leadBytes = false;
+    for (int byte = 0; byte < 256 && !leadBytes; ++byte)
+        leadBytes = isLead(static_cast<char>(byte));
+    if (!leadBytes)
+        return text.back() == '\r' ? 1 : 0;
+    // Where a lead byte takes the byte after it, the pairs are told from the start, as the whole text would be.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isLead(text[i])) {
+            if (i + 1 == text.size())
+                return 1;
+            i += 2;
+        } else if (i + 1 == text.size()) {
+            return text[i] == '\r' ? 1 : 0;
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
 namespace {
 
 bool CutText = false;
@@ -148,14 +189,37 @@ bool LoadFileToMemo(const String& fileName) {
     bool loaded = false;
     try {
         TEditorText& editor = Editor();
-        // The editor holds no NUL: the file's text ends at the first one.
-        TFileText file = ReadFileText(FileNameOnThisSystem(fileName), editor.TextCapacity());
-        String text = NormaliseLineBreaks(std::move(file.Text), IsAnsiLeadByte);
+        // The editor holds no NUL: the file's text ends at the first one. The text goes through in pieces, twice,
+        // so that a large file is never held whole beside the editor's own copy.
+        const TTextFile file(FileNameOnThisSystem(fileName));
+        TNulReport report;
+        std::size_t length = 0;
+        bool equal = true;
+        {
+            // The first time, the text is measured and compared with the editor's.
+            String storage;
+            const std::string_view current = editor.TextBytes(storage);
+            auto measure = [&](const String& normalised) {
+                equal = equal && current.substr(std::min(length, current.size()), normalised.size()) == normalised;
+                length += normalised.size();
+            };
+            TLineBreakStream breaks(IsAnsiLeadByte);
+            report = file.Read(editor.TextCapacity(), [&](std::string_view piece) { measure(breaks.Put(piece)); });
+            measure(breaks.Finish());
+            equal = equal && length == current.size();
+        }
         // Equal text is left alone, so that the caret and the scroll position stay; a file with a NUL equals no
         // editor text.
-        if ((file.HasNul || !editor.TextEquals(text)) && !editor.SetText(text))
-            throw Exception("Text too large");
-        CutText = file.Cut;
+        if (report.HasNul || !equal) {
+            const bool taken = editor.SetTextFrom(length, [&](const TEditorText::TAppend& append) {
+                TLineBreakStream breaks(IsAnsiLeadByte);
+                report = file.Read(editor.TextCapacity(), [&](std::string_view piece) { append(breaks.Put(piece)); });
+                append(breaks.Finish());
+            });
+            if (!taken)
+                throw Exception("Text too large");
+        }
+        CutText = report.Cut;
         loaded = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

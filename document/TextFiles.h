@@ -2,11 +2,28 @@
 
 #include "platform/AnsiString.h"
 
+#include <cstddef>
 #include <string_view>
 
 /// The text with every line break made CR LF: a lone CR, a lone LF, each of CR CR LF and LF CR gives two.
 /// isLeadByte names the lead bytes of a double-byte code page, whose trail byte is never taken for CR or LF.
 String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char));
+
+/// NormaliseLineBreaks over a text that comes in pieces: a CR, or a lead byte, that ends a piece waits for the next.
+class TLineBreakStream {
+public:
+    explicit TLineBreakStream(bool (*isLeadByte)(unsigned char)) : FIsLeadByte(isLeadByte) {}
+    /// The normalised bytes of the text so far that no later piece can change.
+    String Put(std::string_view piece);
+    /// The normalised bytes that wait for no piece any more.
+    String Finish();
+
+private:
+    std::size_t Waiting(const String& text) const;
+
+    bool (*FIsLeadByte)(unsigned char);
+    String FHeld;
+};
 
 /// Puts the file's whole text into the editor, line breaks made uniform, and posts the outcome; true on success.
 bool LoadFileToMemo(const String& fileName);

@@ -75,7 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     }
-    CheckBytes(NormaliseLineBreaks(String(text), isLeadByte), ReferenceNormalise(text, isLeadByte),
-               "NormaliseLineBreaks", input);
+    const String expected = ReferenceNormalise(text, isLeadByte);
+    CheckBytes(NormaliseLineBreaks(String(text), isLeadByte), expected, "NormaliseLineBreaks", input);
+    // A load hands the text on in pieces; wherever they end, the breaks come out as from the whole text.
+    const std::size_t step = 1 + (data[0] >> 2);
+    TLineBreakStream stream(isLeadByte);
+    String pieces;
+    for (std::size_t done = 0; done < text.size(); done += step)
+        pieces += stream.Put(text.substr(done, step));
+    pieces += stream.Finish();
+    CheckBytes(pieces, expected, "TLineBreakStream", input);
     return 0;
 }

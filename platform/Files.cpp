@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -24,8 +26,8 @@ const char* const ReadError = "Cannot read file";
 const char* const CreateError = "Cannot create file";
 const char* const WriteError = "Cannot write file";
 
-/// What a read takes from the system at a time, so that pages are touched only as bytes arrive for them.
-constexpr std::size_t ReadChunk = std::size_t(16) << 20;
+/// What a read takes from the system at a time: a large file's text goes on in pieces, never held whole here.
+constexpr std::size_t ReadPiece = std::size_t(1) << 20;
 /// What a save leaves free beyond its own bytes, so that a save never fills a file system to the last block.
 constexpr std::uint64_t Headroom = std::uint64_t(1) << 20;
 
@@ -58,6 +60,8 @@ public:
         TFileHandle old(FFd);
         FFd = fd;
     }
+    /// Gives the descriptor up to the caller, who closes it.
+    int Release() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;
@@ -127,43 +131,35 @@ bool RestHasOtherThanNul(int fd, off_t offset) {
     }
 }
 
-/// Reads from the start to the end, keeping the bytes before the first NUL; expected is the size as last seen,
-/// which the proc and sys file systems give as 0 for files that do have bytes.
-TFileText ReadUpToNul(int fd, std::size_t expected, std::size_t limit) {
-    TFileText result;
-    String& text = result.Text;
-    // One byte over the limit tells a text that is too large; one byte over the size sees the end in one read.
-    const std::size_t cap = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
-    ReserveRoom(text, std::min(expected + 1, cap));
+/// Reads from the start, handing on the bytes before the first NUL a piece at a time; throws EReadError, also as
+/// soon as more than limit bytes would be handed on.
+TNulReport ReadPiecesUpToNul(int fd, std::size_t limit, const std::function<void(std::string_view)>& piece) {
+    TNulReport report;
+    const auto buffer = std::make_unique<char[]>(ReadPiece);
     std::size_t kept = 0;
     off_t offset = 0;
     for (;;) {
-        // Pages are touched a chunk at a time, so that a file whose NUL comes early costs little memory.
-        std::size_t want = kept + ReadChunk;
-        if (kept < text.capacity())
-            want = std::min(want, text.capacity());
-        text.resize(std::min(want, cap));
-        ssize_t got = PRead(fd, text.data() + kept, text.size() - kept, offset);
+        // One byte over the limit tells a text that is too large; no more of it is read.
+        const std::size_t want = limit - kept < ReadPiece ? limit - kept + 1 : ReadPiece;
+        ssize_t got = PRead(fd, buffer.get(), want, offset);
         if (got < 0)
             throw EReadError(ReadError, errno);
         if (got == 0)
-            break;
+            return report;
         offset += got;
-        const char* chunk = text.data() + kept;
         const auto count = static_cast<std::size_t>(got);
-        if (const void* nul = std::memchr(chunk, '\0', count)) {
-            const auto before = static_cast<std::size_t>(static_cast<const char*>(nul) - chunk);
-            result.HasNul = true;
-            result.Cut = HasOtherThanNul(chunk + before + 1, count - before - 1) || RestHasOtherThanNul(fd, offset);
-            kept += before;
-            break;
-        }
-        kept += count;
-        if (kept > limit)
+        const auto* nul = static_cast<const char*>(std::memchr(buffer.get(), '\0', count));
+        const std::size_t before = nul ? static_cast<std::size_t>(nul - buffer.get()) : count;
+        if (before > limit - kept)
             throw EReadError("Text too large", EFBIG);
+        kept += before;
+        piece(std::string_view(buffer.get(), before));
+        if (nul) {
+            report.HasNul = true;
+            report.Cut = HasOtherThanNul(nul + 1, count - before - 1) || RestHasOtherThanNul(fd, offset);
+            return report;
+        }
     }
-    text.resize(kept);
-    return result;
 }
 
 /// Every byte from the start to the end; expected is the size as last seen.
@@ -439,7 +435,7 @@ String WindowsPathToSystem(const String& path) {
     return result;
 }
 
-TFileText ReadFileText(const String& fileName, std::size_t limit) {
+TTextFile::TTextFile(const String& fileName) {
     const std::string path = CheckedSystemPath<EFOpenError>(fileName, OpenError);
     struct stat status {};
     TFileHandle file(OpenRegularFile(path, O_RDONLY | O_NONBLOCK, status));
@@ -448,7 +444,22 @@ TFileText ReadFileText(const String& fileName, std::size_t limit) {
     // A shared read lock: it fails while a writer holds the file and keeps writers out meanwhile.
     if (!LockWholeFile(file.Fd(), F_RDLCK))
         throw EFOpenError(OpenError, errno);
-    return ReadUpToNul(file.Fd(), static_cast<std::size_t>(status.st_size), limit);
+    FSize = static_cast<std::size_t>(status.st_size);
+    FFd = file.Release();
+}
+
+TTextFile::~TTextFile() { TFileHandle close(FFd); }
+
+TNulReport TTextFile::Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const {
+    return ReadPiecesUpToNul(FFd, limit, piece);
+}
+
+TFileText ReadFileText(const String& fileName, std::size_t limit) {
+    TTextFile file(fileName);
+    TFileText result;
+    result.Text.reserve(std::min(file.Size(), limit));
+    static_cast<TNulReport&>(result) = file.Read(limit, [&](std::string_view piece) { result.Text.append(piece); });
+    return result;
 }
 
 void WriteWholeFile(const String& fileName, std::string_view bytes) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,14 +26,38 @@ std::string SystemPath(const String& fileName);
 /// A path in the form of the system the program was made for as this system names it: "\" read as "/".
 String WindowsPathToSystem(const String& path);
 
-/// What a read keeps of a file: its bytes before the first NUL.
-struct TFileText {
-    /// The bytes before the first NUL; all of them when there is none.
-    String Text;
+/// What a read tells of a file's NULs.
+struct TNulReport {
     /// Whether the file holds a NUL at all.
     bool HasNul = false;
-    /// Whether a byte other than NUL follows the first NUL, so that Text is not all the file has to say.
+    /// Whether a byte other than NUL follows the first NUL, so that the text is not all the file has to say.
     bool Cut = false;
+};
+
+/// What a read keeps of a file: its bytes before the first NUL.
+struct TFileText : TNulReport {
+    /// The bytes before the first NUL; all of them when there is none.
+    String Text;
+};
+
+/// An existing regular file opened for shared reading, whose text can be read from the start more than once.
+class TTextFile {
+public:
+    /// Opens the file; throws EFOpenError.
+    explicit TTextFile(const String& fileName);
+    ~TTextFile();
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
+
+    /// The size when it was opened; 0 for the files of proc and sys, which do have bytes.
+    std::size_t Size() const { return FSize; }
+    /// Hands the bytes before the first NUL on in pieces of at most 1 MB, valid while piece runs; throws
+    /// EReadError, also before handing on more than limit bytes in all.
+    TNulReport Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const;
+
+private:
+    int FFd = -1;
+    std::size_t FSize = 0;
 };
 
 /// Reads an existing regular file, opened for shared reading, keeping at most limit bytes; throws EFOpenError,

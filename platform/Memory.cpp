@@ -37,7 +37,8 @@ TByteBuffer::TByteBuffer(std::size_t size) { Grow(size); }
 TByteBuffer::~TByteBuffer() { std::free(FData); }
 
 TByteBuffer::TByteBuffer(TByteBuffer&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)) {}
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)) {}
 
 TByteBuffer& TByteBuffer::operator=(TByteBuffer&& other) noexcept {
     std::swap(FData, other.FData);

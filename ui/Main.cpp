@@ -22,9 +22,11 @@ public:
     explicit TMemoText(TMemo& memo) : FMemo(memo) {}
     String GetText() const override { return FMemo.Text(); }
     std::string_view TextBytes(String& storage) const override { return FMemo.TextBytes(storage); }
-    bool TextEquals(const String& text) const override { return FMemo.TextEquals(text); }
     std::size_t TextCapacity() const override { return TMemo::Capacity; }
     bool SetText(const String& text) override { return FMemo.SetText(text); }
+    bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) override {
+        return FMemo.SetTextFrom(length, fill);
+    }
 
 private:
     TMemo& FMemo;

@@ -29,6 +29,9 @@ namespace {
 
 constexpr int AllMargins = 5;
 
+// A whole text set at once still goes into the document in pieces, each converted on its own when it needs it.
+constexpr std::size_t SetPiece = std::size_t(1) << 20;
+
 /// A key of the edit control and the Scintilla command it runs.
 struct TEditKey {
     int Key;
@@ -258,37 +261,46 @@ bool TMemo::TextEquals(const String& text) const {
 }
 
 bool TMemo::SetText(const String& text) {
-    // ASCII is its own UTF-8, so most hosts files go in without a converted copy.
-    std::string converted;
-    std::string_view bytes = std::string_view(text).substr(0, text.find('\0'));
+    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
+    std::size_t length = 0;
     try {
-        if (!IsAscii(text)) {
-            if (Utf8LengthOfAnsi(text) > Capacity)
-                return false;
-            converted = AnsiToUtf8(bytes);
-            bytes = converted;
-        }
+        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
+        length = IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (bytes.size() > Capacity)
-        return false;
-    return SetDocumentText(bytes);
+    return SetDocumentText(length, [&](const TAppend& append) {
+        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
+            append(ansi.substr(done, SetPiece));
+    });
 }
 
-bool TMemo::SetDocumentText(std::string_view bytes) {
+bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+    return SetDocumentText(length, fill);
+}
+
+bool TMemo::SetDocumentText(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+    // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway.
+    if (length > Capacity)
+        return false;
     // The text is built in a document of its own, and the old one, kept by a reference, comes back when memory
-    // runs out on the way; Scintilla reports that by throwing std::bad_alloc out of the call.
+    // runs out on the way, which Scintilla reports by throwing std::bad_alloc out of the call, or when fill fails.
     TBulkSet bulk(*this);
     void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
     bool switched = false;
     bool taken = false;
+    auto restore = [&] {
+        SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
+        if (switched)
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+    };
     try {
         // Its full size at once, and one byte to spare: a buffer that the text fills exactly would be grown to
         // twice its size by the insertion.
         void* const document =
-            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1),
+            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(length + 1),
                                                   static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
         if (document) {
             SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
@@ -296,18 +308,34 @@ bool TMemo::SetDocumentText(std::string_view bytes) {
             switched = true;
             CreateDocumentModes();
             SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-            taken = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK && Length() == bytes.size() &&
-                    RoomFor(RoomToEdit(bytes.size()));
+            std::size_t appended = 0;
+            bool within = true;
+            std::string converted;
+            fill([&](std::string_view ansi) {
+                if (!within || ansi.empty())
+                    return;
+                std::string_view bytes = ansi;
+                if (!IsAscii(ansi)) {
+                    converted = AnsiToUtf8(ansi);
+                    bytes = converted;
+                }
+                within = bytes.size() <= Capacity - appended;
+                if (!within)
+                    return;
+                SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+                appended += bytes.size();
+                within = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK;
+            });
+            taken = within && Length() == appended && RoomFor(RoomToEdit(appended));
         }
     } catch (const std::bad_alloc&) {
         taken = false;
+    } catch (...) {
+        restore();
+        throw;
     }
     if (!taken) {
-        SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
-        if (switched)
-            SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
-        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+        restore();
         return false;
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);

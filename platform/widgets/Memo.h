@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 class QMenu;
@@ -27,6 +28,11 @@ public:
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
     /// kept, above Capacity or when memory runs out.
     bool SetText(const String& text);
+    /// The function that hands a text on a piece at a time.
+    using TAppend = std::function<void(std::string_view)>;
+    /// As SetText, with the text in the pieces that fill hands to its argument, length bytes in all as far as known
+    /// beforehand; an error that fill throws keeps the old text and goes on to the caller.
+    bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill);
 
     /// The most bytes of UTF-8 that a whole-text set takes; tests lower it through TScopedCapacity.
     static std::size_t Capacity;
@@ -68,6 +74,6 @@ private:
     void CreateLook();
     void CreateKeys();
     void CreateMouse();
-    bool SetDocumentText(std::string_view bytes);
+    bool SetDocumentText(std::size_t length, const std::function<void(const TAppend&)>& fill);
     std::size_t Length() const;
 };

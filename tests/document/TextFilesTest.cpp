@@ -18,12 +18,17 @@ namespace {
 bool NoLeadBytes(unsigned char) { return false; }
 bool ShiftJisLeadBytes(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
+bool LeadBytesUpToCr(unsigned char byte) { return byte <= '\r'; }
+
 String HighBytes() {
     String bytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         bytes += static_cast<char>(byte);
     return bytes;
 }
+
+/// A run of size bytes of filler whose last bytes are tail.
+String FilledUpTo(std::size_t size, char filler, const String& tail) { return String(size - 1, filler) + tail; }
 
 class TextFilesTest : public testing::Test {
 protected:
@@ -84,6 +89,13 @@ TEST_F(TextFilesTest, LoadPutsTheTextInTheEditorAndSaveWritesItBack) {
         {"an empty file empties the editor", "", "", ""},
         {"only the bytes before a NUL", String("ab\r\n\0\xFF\xFE", 7), "ab\r\n", "ab\r\n"},
         {"UTF-16 shows its first byte", String("h\0o\0s\0", 6), "h", "h"},
+        // A read hands the text on 1 MB at a time.
+        {"CR LF across the end of a read stays one break", FilledUpTo(1 << 20, 'x', "\r\ny"),
+         FilledUpTo(1 << 20, 'x', "\r\ny"), FilledUpTo(1 << 20, 'x', "\r\ny")},
+        {"a lone CR at the end of a read", FilledUpTo(1 << 20, 'x', "\ry"), FilledUpTo(1 << 20, 'x', "\r\ny"),
+         FilledUpTo(1 << 20, 'x', "\r\ny")},
+        {"a NUL after the first read", FilledUpTo(3 << 19, 'x', String("\nz\0w", 4)), FilledUpTo(3 << 19, 'x', "\r\nz"),
+         FilledUpTo(3 << 19, 'x', "\r\nz")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -98,6 +110,40 @@ TEST_F(TextFilesTest, LoadPutsTheTextInTheEditorAndSaveWritesItBack) {
         EXPECT_EQ(Views.Status.Text, Stamped(MsgChangesSaved()));
         EXPECT_EQ(Views.Editor.Text, c.Editor);
     }
+}
+
+TEST(LineBreakStreamTest, GivesTheWholeTextsBreaksWhereverThePiecesEnd) {
+    const String texts[] = {"a\r\nb\rc\n\r\r\n",    "\r\r\r",        "\n\r\n\r",
+                            "\x81\r\n\x81\n\r\x81", "x\x9F\r\r\xE0", "\x01\r\r\x01\r\x02"};
+    // The last code page calls CR a lead byte too, which a line break never is.
+    for (auto isLeadByte : {NoLeadBytes, ShiftJisLeadBytes, LeadBytesUpToCr})
+        for (const String& text : texts)
+            for (std::size_t first = 0; first <= text.size(); ++first)
+                for (std::size_t second = first; second <= text.size(); ++second) {
+                    TLineBreakStream stream(isLeadByte);
+                    String out = stream.Put(std::string_view(text).substr(0, first));
+                    out += stream.Put(std::string_view(text).substr(first, second - first));
+                    out += stream.Put(std::string_view(text).substr(second));
+                    out += stream.Finish();
+                    EXPECT_EQ(out, NormaliseLineBreaks(text, isLeadByte))
+                        << testing::PrintToString(text) << " cut at " << first << " and " << second;
+                }
+}
+
+TEST_F(TextFilesTest, AFileChangedBetweenTheTwoReadsOfALoadGivesTheTextOfTheSecond) {
+    Views.Editor.Text = "old";
+    WriteBytes(Dir.File("hosts"), "short\n");
+    // The first read measures the text; once it has seen the end, another program makes the file longer.
+    int ends = 0;
+    TScopedFileCalls restore;
+    FileCalls().PRead = [&, real = FileCalls().PRead](int fd, void* buffer, size_t count, off_t offset) {
+        ssize_t got = real(fd, buffer, count, offset);
+        if (got == 0 && ++ends == 1)
+            WriteBytes(Dir.File("hosts"), String(3000, 'y') + "\nlonger");
+        return got;
+    };
+    EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+    EXPECT_EQ(Views.Editor.Text, String(3000, 'y') + "\r\nlonger");
 }
 
 TEST_F(TextFilesTest, LoadKeepsEditorUntouchedWhenTextIsEqual) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -218,6 +221,37 @@ TEST_F(MemoTest, ATextAboveTheCapacityIsRefusedAndTheOldOneStays) {
     EXPECT_FALSE(FMemo->SetText("\xE0\xE1\xE2\xE3\xE4\xE5"));
     EXPECT_TRUE(FMemo->SetText("0123456789"));
     EXPECT_EQ(FMemo->Text(), "0123456789");
+}
+
+TEST_F(MemoTest, ATextInPiecesIsJoinedConvertedAndHeldToTheCapacity) {
+    auto pieces = [](std::vector<String> parts) {
+        return [parts](const TMemo::TAppend& append) {
+            for (const String& part : parts)
+                append(part);
+        };
+    };
+    ASSERT_TRUE(FMemo->SetText("old"));
+    // The length given beforehand is the ANSI one; Cyrillic letters grow the document as they come.
+    ASSERT_TRUE(FMemo->SetTextFrom(9, pieces({"ab\r", "\n\xE0\xE1", "", "\xE2\r\n"})));
+    EXPECT_EQ(FMemo->Text(), "ab\r\n\xE0\xE1\xE2\r\n");
+
+    TMemo::TScopedCapacity capacity(10);
+    EXPECT_FALSE(FMemo->SetTextFrom(11, pieces({"0123456789A"})));
+    EXPECT_FALSE(FMemo->SetTextFrom(6, pieces({"\xE0\xE1\xE2", "\xE3\xE4\xE5"})));
+    EXPECT_EQ(FMemo->Text(), "ab\r\n\xE0\xE1\xE2\r\n");
+}
+
+TEST_F(MemoTest, AnErrorInTheMiddleOfATextInPiecesKeepsTheOldTextAndGoesOn) {
+    ASSERT_TRUE(FMemo->SetText("old"));
+    Type("er");
+    auto failing = [](const TMemo::TAppend& append) {
+        append("new ");
+        throw std::runtime_error("read failed");
+    };
+    EXPECT_THROW(FMemo->SetTextFrom(8, failing), std::runtime_error);
+    EXPECT_EQ(FMemo->Text(), "erold");
+    FMemo->undo();
+    EXPECT_EQ(FMemo->Text(), "old");
 }
 
 TEST(MemoCapacityTest, TheScopedCapacityPutsTheOldValueBack) {

@@ -105,7 +105,8 @@ QStringList FilesUnder(const std::string& folder) {
 TEST_F(MenuCommandsTest, SaveWritesTheEditorsTextOverTheHostsFile) {
     TMainForm& form = CreateWindow();
     // ASCII is written from the editor's own buffer, any other text from its conversion to the code page.
-    const String texts[] = {"10.0.0.1 router\r\n127.0.0.1 localhost", "# \xD0\xEE\xF3\xF2\xE5\xF0\r\n10.0.0.1 router\r\n", ""};
+    const String texts[] = {"10.0.0.1 router\r\n127.0.0.1 localhost",
+                            "# \xD0\xEE\xF3\xF2\xE5\xF0\r\n10.0.0.1 router\r\n", ""};
     for (const String& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
         ASSERT_TRUE(form.HostsMemo->SetText(text));
