@@ -1,6 +1,6 @@
 #include "platform/widgets/Application.h"
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/Menus.h"
 
 #include <gtest/gtest.h>

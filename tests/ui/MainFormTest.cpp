@@ -1,7 +1,7 @@
 #include "document/StatusMessages.h"
 #include "document/TextFiles.h"
 #include "platform/Environment.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 #include "tests/support/FixedTime.h"
 #include "tests/support/Locales.h"
 #include "tests/support/TempDir.h"

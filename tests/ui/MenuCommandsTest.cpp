@@ -1,6 +1,6 @@
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 #include "tests/support/Locales.h"
 #include "tests/ui/MainFormFixture.h"
 

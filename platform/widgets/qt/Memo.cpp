@@ -1,7 +1,7 @@
 #include "platform/widgets/Memo.h"
 
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "platform/widgets/Menus.h"
 
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/Application.h"
 
 #include <QAction>

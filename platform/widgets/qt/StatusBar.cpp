@@ -1,6 +1,6 @@
 #include "platform/widgets/StatusBar.h"
 
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "platform/widgets/Dialogs.h"
 
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include <QComboBox>
 #include <QFileDialog>

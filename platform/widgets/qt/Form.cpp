@@ -1,7 +1,7 @@
 #include "platform/widgets/Form.h"
 
 #include "platform/TimeSettings.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/Menus.h"
 
 #include <QApplication>
