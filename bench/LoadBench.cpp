@@ -1,6 +1,7 @@
 // Times loading hosts blocklists into the editor against a QPlainTextEdit baseline in the same run.
 #include "document/TextFiles.h"
 #include "platform/Environment.h"
+#include "platform/widgets/qt/Memo.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ double TimeLongLine(const String& line) {
     QApplication::processEvents();
     auto start = TClock::now();
     memo.SetText(line);
-    memo.repaint();
+    memo.Peer().repaint();
     QApplication::processEvents();
     return MillisecondsSince(start);
 }
@@ -91,34 +92,34 @@ double TimeLongLineBaseline(const String& line) {
 /// Editor settings that bear on laying out a long line, each measured against the editor as it is made.
 struct TLineSetting {
     const char* Name;
-    std::function<void(TMemo&)> Apply;
+    std::function<void(TMemoPeer&)> Apply;
 };
 
 void MeasureLongLines() {
     using B = QsciScintillaBase;
     const TLineSetting settings[] = {
-        {"as made", [](TMemo&) {}},
+        {"as made", [](TMemoPeer&) {}},
         {"no scroll width tracking",
-         [](TMemo& memo) {
+         [](TMemoPeer& memo) {
              memo.SendScintilla(B::SCI_SETSCROLLWIDTHTRACKING, 0L);
              memo.SendScintilla(B::SCI_SETSCROLLWIDTH, 2000L);
          }},
         {"layout cache of the page",
-         [](TMemo& memo) { memo.SendScintilla(B::SCI_SETLAYOUTCACHE, static_cast<long>(B::SC_CACHE_PAGE)); }},
+         [](TMemoPeer& memo) { memo.SendScintilla(B::SCI_SETLAYOUTCACHE, static_cast<long>(B::SC_CACHE_PAGE)); }},
         {"layout cache of the document",
-         [](TMemo& memo) { memo.SendScintilla(B::SCI_SETLAYOUTCACHE, static_cast<long>(B::SC_CACHE_DOCUMENT)); }},
-        {"no position cache", [](TMemo& memo) { memo.SendScintilla(B::SCI_SETPOSITIONCACHE, 0L); }},
-        {"position cache of 4096", [](TMemo& memo) { memo.SendScintilla(B::SCI_SETPOSITIONCACHE, 4096L); }},
+         [](TMemoPeer& memo) { memo.SendScintilla(B::SCI_SETLAYOUTCACHE, static_cast<long>(B::SC_CACHE_DOCUMENT)); }},
+        {"no position cache", [](TMemoPeer& memo) { memo.SendScintilla(B::SCI_SETPOSITIONCACHE, 0L); }},
+        {"position cache of 4096", [](TMemoPeer& memo) { memo.SendScintilla(B::SCI_SETPOSITIONCACHE, 4096L); }},
     };
-    MainForm->show();
+    MainForm->Show();
     for (int megabytes : {1, 5}) {
         const String line(static_cast<std::size_t>(megabytes) << 20, 'x');
         const double baseline = Median(megabytes > 1 ? 1 : 3, [&] { return TimeLongLineBaseline(line); });
         for (const TLineSetting& setting : settings) {
             delete MainForm;
             CreateWindow(std::filesystem::temp_directory_path().string());
-            MainForm->show();
-            setting.Apply(*MainForm->HostsMemo);
+            MainForm->Show();
+            setting.Apply(MainForm->HostsMemo->Peer());
             const double plomrik = Median(megabytes > 1 ? 1 : 3, [&] { return TimeLongLine(line); });
             std::printf("long line of %d MB, %s: plomrik %.0f ms, baseline %.0f ms, ratio %.2f\n", megabytes,
                         setting.Name, plomrik, baseline, baseline / plomrik);

@@ -3,11 +3,10 @@
 #include "platform/Environment.h"
 #include "tests/support/FixedTime.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetDriver.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
-
-#include <QTest>
 
 #include <filesystem>
 
@@ -33,9 +32,7 @@ protected:
 
     TMainForm& ShowWindow() {
         TMainForm& form = CreateWindow();
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_TRUE(ShowAndActivate(form));
         return form;
     }
 

@@ -1,7 +1,10 @@
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Menus.h"
 #include "tests/support/Locales.h"
+#include "tests/support/Utf16.h"
+#include "tests/support/WidgetDriver.h"
 #include "tests/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -42,15 +46,15 @@ public:
     std::vector<std::optional<std::string>> Answers;
 
 private:
-    TScopedFileDialogInteraction FInteraction{[this](TFileDialog& dialog) -> std::optional<QString> {
-        Asked.push_back({&dialog, dialog.OfferedName().toStdString()});
+    TScopedFileDialogInteraction FInteraction{[this](TFileDialog& dialog) -> std::optional<std::u16string> {
+        Asked.push_back({&dialog, Utf16ToUtf8(dialog.OfferedName())});
         if (Answers.empty())
             return std::nullopt;
         std::optional<std::string> answer = Answers.front();
         Answers.erase(Answers.begin());
         if (!answer)
             return std::nullopt;
-        return QString::fromStdString(*answer);
+        return Utf8ToUtf16(*answer);
     }};
 };
 
@@ -58,13 +62,10 @@ class MenuCommandsTest : public TMainFormFixture {
 protected:
     void SetUp() override { WriteHosts("127.0.0.1 localhost\r\n"); }
 
-    static void Choose(TMenuItem* item) { item->Action()->trigger(); }
+    static void Choose(TMenuItem* item) { ChooseMenuItem(*item); }
 
     /// Presses Alt with a letter in the editor, as a user reaching the menu bar does.
-    static void PressAlt(TMainForm& form, const QString& letter) {
-        QTest::sendKeyEvent(QTest::Click, form.HostsMemo, Qt::Key(letter.toUpper().front().unicode()), letter,
-                            Qt::AltModifier);
-    }
+    static void PressAlt(TMainForm& form, const char* letter) { PressLetter(*form.HostsMemo, letter, ssAlt); }
 
     TDialogAnswers Dialogs;
 };
@@ -93,10 +94,10 @@ QStringList ShownNames(QFileDialog& dialog) {
     return names;
 }
 
-QStringList FilesUnder(const std::string& folder) {
-    QStringList files;
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.append(QString::fromStdString(entry.path().string()));
+        files.push_back(entry.path().string());
     return files;
 }
 
@@ -228,26 +229,23 @@ TEST_F(MenuCommandsTest, AboutShowsItsNoteWithoutTouchingTheWindowOrTheStatusLin
     TMainForm& form = ShowWindow();
     const String status = form.StatusBar->SimpleText();
     Choose(form.N1);
-    QMessageBox* box = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* candidate = qobject_cast<QMessageBox*>(window); candidate && candidate->isVisible())
-            box = candidate;
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("О программе..."));
-    EXPECT_EQ(box->text(), QString::fromUtf8("Программа-редактор файла hosts для Windows NT\n"
-                                             "Не забывайте делать резервные копии!"));
-    ASSERT_EQ(box->buttons().size(), 1);
-    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-    EXPECT_EQ(box->parentWidget(), nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const std::optional<TShownMessageBox> box = FindMessageBox();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->Caption, "О программе...");
+    EXPECT_EQ(box->Text, "Программа-редактор файла hosts для Windows NT\n"
+                         "Не забывайте делать резервные копии!");
+    EXPECT_EQ(box->Buttons, 1);
+    EXPECT_FALSE(box->HasIcon);
+    EXPECT_FALSE(box->HasOwner);
+    EXPECT_FALSE(box->DisablesOtherWindows);
     EXPECT_EQ(form.StatusBar->SimpleText(), status);
-    box->close();
+    CloseMessageBoxes();
 }
 
 TEST_F(MenuCommandsTest, AltWithAFirstLetterReachesTheMenu) {
     TMainForm& form = ShowWindow();
     ASSERT_TRUE(form.HostsMemo->SetText("by keyboard\r\n"));
-    PressAlt(form, QString::fromUtf8("с"));
+    PressAlt(form, "с");
     EXPECT_EQ(ReadBytes(HostsFile()), "by keyboard\r\n");
     EXPECT_EQ(form.HostsMemo->Text(), "by keyboard\r\n");
 
@@ -258,13 +256,12 @@ TEST_F(MenuCommandsTest, AltWithAFirstLetterReachesTheMenu) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Letter);
         Dialogs.Asked.clear();
-        PressAlt(form, QString::fromUtf8("р"));
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup, form.N3->SubMenu());
-        QTest::sendKeyEvent(QTest::Click, popup, Qt::Key(0), QString::fromUtf8(c.Letter), Qt::NoModifier);
+        PressAlt(form, "р");
+        ASSERT_EQ(OpenDropDown(form), form.N3);
+        TypeInDropDown(form, c.Letter);
         ASSERT_EQ(Dialogs.Asked.size(), 1u);
         EXPECT_EQ(Dialogs.Asked[0].Dialog, c.Dialog);
+        EXPECT_EQ(OpenDropDown(form), nullptr);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
@@ -280,10 +277,9 @@ TEST_F(MenuCommandsTest, AChosenNameIsKeptExactlyAndEveryCharacterTheCodePageLac
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ChosenFileName(QString::fromUtf8(c.Name)), c.FileName);
+        EXPECT_EQ(ChosenFileName(Utf8ToUtf16(c.Name)), c.FileName);
     }
-    const QChar loneSurrogate(0xD800);
-    EXPECT_EQ(ChosenFileName(QString(loneSurrogate) + "x"), String("\0x", 2));
+    EXPECT_EQ(ChosenFileName(u"\xD800x"), String("\0x", 2));
 }
 
 TEST_F(MenuCommandsTest, ANameTheCodePageCannotHoldFailsOpenAndSaveCopyAndTouchesNoOtherFile) {
@@ -292,7 +288,7 @@ TEST_F(MenuCommandsTest, ANameTheCodePageCannotHoldFailsOpenAndSaveCopyAndTouche
     WriteBytes(Drive.File("caf?.txt"), "not this one\r\n");
     WriteBytes(Drive.File("??.txt"), "nor this one\r\n");
     WriteBytes(Drive.File("café.txt"), "unreachable\r\n");
-    const QStringList before = FilesUnder(Drive.Path());
+    const std::vector<std::string> before = FilesUnder(Drive.Path());
     for (const char* name : {"café.txt", "日本.txt", "😀.txt"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(form.HostsMemo->SetText("edited\r\n"));
@@ -368,7 +364,7 @@ TEST_F(MenuCommandsTest, SaveAndOpenCopyUseTheFileWhoseNameHoldsTheBackslash) {
 TEST_F(MenuCommandsTest, AnInteractionPutInPlaceGoesWithItsScope) {
     TMainForm& form = CreateWindow();
     {
-        TScopedFileDialogInteraction inner([](TFileDialog&) { return std::optional<QString>("inner"); });
+        TScopedFileDialogInteraction inner([](TFileDialog&) { return std::optional<std::u16string>(u"inner"); });
         EXPECT_TRUE(form.OpenDialog->Execute());
         EXPECT_EQ(form.OpenDialog->FileName(), "inner");
     }
@@ -380,14 +376,16 @@ TEST_F(MenuCommandsTest, AnInteractionPutInPlaceGoesWithItsScope) {
 
 TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEnterRunsIt) {
     TMainForm& form = ShowWindow();
-    PressAlt(form, QString::fromUtf8("р"));
+    PressAlt(form, "р");
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup, form.N3->SubMenu());
-    EXPECT_EQ(popup->activeAction(), form.N4->Action());
-    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(OpenDropDown(form), form.N3);
+    EXPECT_EQ(popup, form.N3->Peer().SubMenu());
+    EXPECT_EQ(popup->activeAction(), form.N4->Peer().Action());
+    PressKeyInDropDown(form, kReturn);
     ASSERT_EQ(Dialogs.Asked.size(), 1u);
     EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
+    EXPECT_EQ(OpenDropDown(form), nullptr);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -467,12 +465,12 @@ TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
 
     delete MainForm;
     MainForm = nullptr;
-    EXPECT_TRUE(FilesUnder(home.Path()).isEmpty()) << FilesUnder(home.Path()).join(", ").toStdString();
+    EXPECT_TRUE(FilesUnder(home.Path()).empty()) << testing::PrintToString(FilesUnder(home.Path()));
 }
 
 TEST_F(RealFileDialogTest, ATypedNameOutsideTheCodePageFailsSaveCopyAndIsOfferedAgainAsTyped) {
     TMainForm& form = CreateWindow();
-    const QStringList before = FilesUnder(Drive.Path());
+    const std::vector<std::string> before = FilesUnder(Drive.Path());
     OnFileDialog([&](QFileDialog& dialog) { TypeName(dialog, Drive.File("café.txt")); });
     Choose(form.N5);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));

@@ -1,67 +1,107 @@
-#include "platform/widgets/Form.h"
+#include "platform/widgets/qt/Form.h"
 
 #include "platform/TimeSettings.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/qt/AnsiQt.h"
-#include "platform/widgets/Menus.h"
+#include "platform/widgets/qt/Controls.h"
+#include "platform/widgets/qt/Menus.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+/// A colour as Qt gives it; the system's colours are those of Qt's palette.
+QColor QtColor(TColor color) {
+    if (!IsSystemColor(color))
+        return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+    switch (color) {
+    case clBtnFace:
+        return QApplication::palette().color(QPalette::Button);
+    case clWindow:
+        return QApplication::palette().color(QPalette::Base);
+    case clWindowText:
+    default:
+        return QApplication::palette().color(QPalette::WindowText);
+    }
+}
+
+} // namespace
+
 /// Lays the controls out again whenever the client area changes size.
-class TForm::TClientArea : public QWidget {
+class TFormPeer::TClientArea : public QWidget {
 public:
-    TClientArea(TForm& form) : QWidget(&form), FForm(form) {}
+    TClientArea(TFormPeer& form) : QWidget(&form), FForm(form) {}
 
 protected:
     void resizeEvent(QResizeEvent*) override { FForm.Arrange(); }
 
 private:
-    TForm& FForm;
+    TFormPeer& FForm;
 };
 
-TForm::TForm(QWidget* owner) : QMainWindow(owner), FClient(new TClientArea(*this)) { setCentralWidget(FClient); }
+TFormPeer::TFormPeer(TForm& form) : FForm(form), FClient(new TClientArea(*this)) { setCentralWidget(FClient); }
 
-void TForm::SetCaption(const String& caption) { setWindowTitle(AnsiToQString(caption)); }
+TForm::TForm(TComponent* owner) : TComponent(owner), FPeer(new TFormPeer(*this)) {}
+
+TForm::~TForm() {
+    // The controls' widgets are children of the window: they go first, through their components.
+    DestroyComponents();
+    delete FPeer;
+}
+
+void TForm::SetCaption(const String& caption) {
+    FCaption = caption;
+    FPeer->setWindowTitle(AnsiToQString(caption));
+}
 
 void TForm::SetClientSize(int width, int height) {
-    FClientSize = QSize(width, height);
-    ApplyClientSize();
+    FClientWidth = width;
+    FClientHeight = height;
+    FPeer->ApplyClientSize();
 }
 
-void TForm::SetColor(const QColor& color) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
-    setPalette(palette);
-    setAutoFillBackground(true);
+void TForm::SetColor(TColor color) {
+    QPalette palette = FPeer->palette();
+    palette.setColor(QPalette::Window, QtColor(color));
+    FPeer->setPalette(palette);
+    FPeer->setAutoFillBackground(true);
 }
 
-void TForm::SetFont(const QString& family, int pixelHeight, const QColor& color) {
-    QFont font(family);
-    font.setPixelSize(Scaled(pixelHeight));
-    setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, color);
-    setPalette(palette);
+void TForm::SetFont(const TFont& font) {
+    QFont qtFont(AnsiToQString(font.Name));
+    qtFont.setPixelSize(Scaled(font.Height));
+    FPeer->setFont(qtFont);
+    QPalette palette = FPeer->palette();
+    palette.setColor(QPalette::WindowText, QtColor(font.Color));
+    FPeer->setPalette(palette);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
-    menu->AttachTo(this);
-    ApplyClientSize();
+    menu->Peer().AttachTo(FPeer);
+    FPeer->ApplyClientSize();
 }
 
-void TForm::Place(QWidget* control, const QRect& bounds, int anchors) {
+void TForm::Place(TControl* control, const TRect& bounds, int anchors) {
     FPlacements.push_back({control, bounds, anchors, false});
-    Arrange();
+    FPeer->Arrange();
 }
 
-void TForm::AlignBottom(QWidget* control, int height) {
-    FPlacements.push_back({control, QRect(0, FClientSize.height() - height, FClientSize.width(), height), 0, true});
-    Arrange();
+void TForm::AlignBottom(TControl* control, int height) {
+    FPlacements.push_back({control, Bounds(0, FClientHeight - height, FClientWidth, height), 0, true});
+    FPeer->Arrange();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove)
+        std::erase_if(FPlacements, [component](const TPlacement& placement) { return placement.Control == component; });
+    TComponent::Notification(component, operation);
 }
 
 int TForm::Scaled(int designPixels) const {
@@ -70,23 +110,36 @@ int TForm::Scaled(int designPixels) const {
     return static_cast<int>(std::lround(designPixels * dpi / 96.0));
 }
 
-void TForm::ApplyClientSize() {
-    if (FClientSize.isEmpty())
+TRect TForm::ClientRect() const { return Bounds(0, 0, FPeer->ClientArea()->width(), FPeer->ClientArea()->height()); }
+
+void TForm::SetSize(int width, int height) { FPeer->resize(width, height); }
+
+int TForm::Width() const { return FPeer->width(); }
+
+int TForm::Height() const { return FPeer->height(); }
+
+void TForm::Show() { FPeer->show(); }
+
+void TForm::Close() { FPeer->close(); }
+
+void TFormPeer::ApplyClientSize() {
+    if (FForm.DesignClientWidth() <= 0 || FForm.DesignClientHeight() <= 0)
         return;
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(Scaled(FClientSize.width()), Scaled(FClientSize.height()) + menuHeight);
+    resize(FForm.Scaled(FForm.DesignClientWidth()), FForm.Scaled(FForm.DesignClientHeight()) + menuHeight);
 }
 
-void TForm::Arrange() {
+void TFormPeer::Arrange() {
     const int width = FClient->width();
     const int height = FClient->height();
-    const int designWidth = Scaled(FClientSize.width());
-    const int designHeight = Scaled(FClientSize.height());
-    for (const TPlacement& placement : FPlacements) {
-        const QRect bounds(Scaled(placement.Bounds.left()), Scaled(placement.Bounds.top()),
-                           Scaled(placement.Bounds.width()), Scaled(placement.Bounds.height()));
+    const int designWidth = FForm.Scaled(FForm.DesignClientWidth());
+    const int designHeight = FForm.Scaled(FForm.DesignClientHeight());
+    for (const TForm::TPlacement& placement : FForm.Placements()) {
+        const QRect bounds(FForm.Scaled(placement.Bounds.Left), FForm.Scaled(placement.Bounds.Top),
+                           FForm.Scaled(placement.Bounds.Width()), FForm.Scaled(placement.Bounds.Height()));
+        QWidget& control = placement.Control->ControlPeer().Widget();
         if (placement.Bottom) {
-            placement.Control->setGeometry(0, height - bounds.height(), width, bounds.height());
+            control.setGeometry(0, height - bounds.height(), width, bounds.height());
             continue;
         }
         // The distances to the right and bottom edges are those of the design.
@@ -101,12 +154,12 @@ void TForm::Arrange() {
             geometry.setHeight(std::max(0, height - bounds.top() - bottomGap));
         else if (placement.Anchors & akBottom)
             geometry.moveTop(height - bottomGap - bounds.height());
-        placement.Control->setGeometry(geometry);
+        control.setGeometry(geometry);
     }
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    if (!FShown && FPosition == poScreenCenter) {
+void TFormPeer::showEvent(QShowEvent* event) {
+    if (!FShown && FForm.Position() == poScreenCenter) {
         // Centred by its outer size on the primary screen, never at negative coordinates.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
@@ -119,7 +172,7 @@ void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
-void TForm::changeEvent(QEvent* event) {
+void TFormPeer::changeEvent(QEvent* event) {
     // The time format follows the regional settings as they are when the system announces a change.
     if (event->type() == QEvent::LocaleChange)
         ReadRegionalSettings();

@@ -1,4 +1,4 @@
-#include "platform/widgets/Memo.h"
+#include "platform/widgets/qt/Memo.h"
 
 #include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
@@ -19,9 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-
-// Scintilla's own limit on a document without large-file support is 2 GB; stay well below it.
-std::size_t TMemo::Capacity = std::size_t(1) << 30;
 
 namespace {
 
@@ -109,7 +106,7 @@ QFont EditorFont() {
 /// Stops drawing and the view's bookkeeping that a whole-text set does not need, and puts all back when it goes.
 class TBulkSet {
 public:
-    explicit TBulkSet(TMemo& memo)
+    explicit TBulkSet(TMemoPeer& memo)
         : FMemo(memo),
           FEventMask(memo.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)),
           FLayoutCache(memo.SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE)) {
@@ -126,7 +123,7 @@ public:
     TBulkSet& operator=(const TBulkSet&) = delete;
 
 private:
-    TMemo& FMemo;
+    TMemoPeer& FMemo;
     long FEventMask;
     long FLayoutCache;
 };
@@ -147,18 +144,14 @@ std::size_t RoomToEdit(std::size_t size) { return size + size / 3; }
 
 } // namespace
 
-TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
     CreateDocument();
     CreateLook();
     CreateKeys();
     CreateMouse();
 }
 
-TMemo::TScopedCapacity::TScopedCapacity(std::size_t capacity) : FSaved(Capacity) { Capacity = capacity; }
-
-TMemo::TScopedCapacity::~TScopedCapacity() { Capacity = FSaved; }
-
-void TMemo::CreateDocument() {
+void TMemoPeer::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
     auto* document = reinterpret_cast<void*>(
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
@@ -168,13 +161,13 @@ void TMemo::CreateDocument() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
-void TMemo::CreateDocumentModes() {
+void TMemoPeer::CreateDocumentModes() {
     // The code page and the line-break mode belong to the document, so every new document needs them.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
 }
 
-void TMemo::CreateLook() {
+void TMemoPeer::CreateLook() {
     const QFont font = EditorFont();
     const QByteArray family = font.family().toUtf8();
     SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
@@ -194,7 +187,7 @@ void TMemo::CreateLook() {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void TMemo::CreateKeys() {
+void TMemoPeer::CreateKeys() {
     // Scintilla's own map would cut, swap, duplicate and recase lines on a stray key; only the edit control's stay.
     // Tab is not among them: it moves the focus on, as in a dialog's edit control.
     SendScintilla(SCI_CLEARALLCMDKEYS);
@@ -203,21 +196,21 @@ void TMemo::CreateKeys() {
                       static_cast<long>(key.Command));
 }
 
-void TMemo::CreateMouse() {
+void TMemoPeer::CreateMouse() {
     // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 }
 
-std::size_t TMemo::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
+std::size_t TMemoPeer::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
-String TMemo::Text() const {
+String TMemoPeer::Text() const {
     const std::size_t length = Length();
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return Utf8ToAnsi(std::string_view(bytes, length));
 }
 
-bool TMemo::TextEquals(const String& text) const {
+bool TMemoPeer::TextEquals(const String& text) const {
     const std::size_t length = Length();
     if (text.size() > length || Utf8LengthOfAnsi(text) != length)
         return false;
@@ -225,13 +218,13 @@ bool TMemo::TextEquals(const String& text) const {
     return AnsiEqualsUtf8(text, std::string_view(bytes, length));
 }
 
-bool TMemo::SetText(const String& text) {
+bool TMemoPeer::SetText(const String& text) {
     // ASCII is its own UTF-8, so most hosts files go in without a converted copy.
     std::string converted;
     std::string_view bytes = std::string_view(text).substr(0, text.find('\0'));
     try {
         if (!IsAscii(text)) {
-            if (Utf8LengthOfAnsi(text) > Capacity)
+            if (Utf8LengthOfAnsi(text) > TMemo::Capacity)
                 return false;
             converted = AnsiToUtf8(bytes);
             bytes = converted;
@@ -239,12 +232,12 @@ bool TMemo::SetText(const String& text) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (bytes.size() > Capacity)
+    if (bytes.size() > TMemo::Capacity)
         return false;
     return SetDocumentText(bytes);
 }
 
-bool TMemo::SetDocumentText(std::string_view bytes) {
+bool TMemoPeer::SetDocumentText(std::string_view bytes) {
     // The text is built in a document of its own, and the old one, kept by a reference, comes back when memory
     // runs out on the way; Scintilla reports that by throwing std::bad_alloc out of the call.
     TBulkSet bulk(*this);
@@ -285,7 +278,7 @@ bool TMemo::SetDocumentText(std::string_view bytes) {
     return true;
 }
 
-QMenu* TMemo::CreateEditMenu() {
+QMenu* TMemoPeer::CreateEditMenu() {
     auto* menu = new QMenu(this);
     const bool selected = hasSelectedText();
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
@@ -306,7 +299,7 @@ QMenu* TMemo::CreateEditMenu() {
     return menu;
 }
 
-void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+void TMemoPeer::contextMenuEvent(QContextMenuEvent* event) {
     // The edit control's own menu, in the program's language whatever the locale; no redo, no zoom.
     QMenu* menu = CreateEditMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -314,7 +307,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
+void TMemoPeer::keyPressEvent(QKeyEvent* event) {
     const auto modifiers = event->modifiers();
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -342,7 +335,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(mapped.isAccepted());
 }
 
-void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+void TMemoPeer::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = ToCodePage(event->commitString());
     if (commit == event->commitString()) {
         QsciScintilla::inputMethodEvent(event);
@@ -353,7 +346,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     QsciScintilla::inputMethodEvent(&mapped);
 }
 
-QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const {
+QByteArray TMemoPeer::fromMimeData(const QMimeData* source, bool& rectangular) const {
     const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
     // A rectangular block from another Scintilla would be pasted as a block; here it is plain text.
     rectangular = false;
@@ -363,18 +356,18 @@ QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const
     return QByteArray(back.data(), static_cast<qsizetype>(back.size()));
 }
 
-void TMemo::focusInEvent(QFocusEvent* event) {
+void TMemoPeer::focusInEvent(QFocusEvent* event) {
     SendScintilla(SCI_HIDESELECTION, 0L);
     QsciScintilla::focusInEvent(event);
 }
 
-void TMemo::focusOutEvent(QFocusEvent* event) {
+void TMemoPeer::focusOutEvent(QFocusEvent* event) {
     // The selection shows only while the editor has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(event);
 }
 
-void TMemo::mousePressEvent(QMouseEvent* event) {
+void TMemoPeer::mousePressEvent(QMouseEvent* event) {
     // The middle button pastes nothing.
     if (event->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
@@ -394,25 +387,37 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+void TMemoPeer::mouseDoubleClickEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseDoubleClickEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemo::mouseMoveEvent(QMouseEvent* event) {
+void TMemoPeer::mouseMoveEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseMoveEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemo::wheelEvent(QWheelEvent* event) {
+void TMemoPeer::wheelEvent(QWheelEvent* event) {
     // Ctrl with the wheel scrolls as the wheel alone does; the text never zooms.
     QsciScintillaBase::wheelEvent(event);
 }
 
-void TMemo::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void TMemoPeer::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
 
-void TMemo::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+void TMemoPeer::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
 
-void TMemo::dropEvent(QDropEvent* event) { event->ignore(); }
+void TMemoPeer::dropEvent(QDropEvent* event) { event->ignore(); }
+
+TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWidgetFor(owner))) {}
+
+TMemo::~TMemo() { delete FPeer; }
+
+String TMemo::Text() const { return FPeer->Text(); }
+
+bool TMemo::TextEquals(const String& text) const { return FPeer->TextEquals(text); }
+
+bool TMemo::SetText(const String& text) { return FPeer->SetText(text); }
+
+TControlPeer& TMemo::ControlPeer() const { return *FPeer; }
