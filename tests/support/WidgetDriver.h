@@ -12,7 +12,9 @@
 
 class TControl;
 class TForm;
+class TMemo;
 class TMenuItem;
+class TStatusBar;
 
 /// The keys that tests press, named as on the keyboard; letters and digits are their upper-case characters.
 enum TKey : int {
@@ -61,14 +63,24 @@ void TypeText(TControl& control, std::string_view utf8);
 /// Presses the key of a letter (UTF-8) with modifiers held, as a keyboard of that letter's script gives it.
 void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shift);
 
+/// Selects the editor's text from anchor to caret, both positions in characters of an ASCII text.
+void SelectText(TMemo& memo, long anchor, long caret);
+
 /// Chooses a menu item as a click on it does.
 void ChooseMenuItem(TMenuItem& item);
+/// Whether any drop-down or pop-up menu is open.
+bool MenuOpen();
 /// The item whose drop-down is open, or null.
 TMenuItem* OpenDropDown(TForm& form);
 /// Presses a key in the open drop-down.
 void PressKeyInDropDown(TForm& form, TKey key);
 /// Types a letter (UTF-8) in the open drop-down.
 void TypeInDropDown(TForm& form, std::string_view utf8Letter);
+
+/// What the status bar shows, in UTF-8.
+std::string ShownStatusText(TStatusBar& bar);
+/// The caption that the form's window shows, in UTF-8.
+std::string ShownCaption(TForm& form);
 
 /// What a message box open without an owner shows.
 struct TShownMessageBox {

@@ -5,10 +5,13 @@
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/Form.h"
+#include "platform/widgets/qt/Memo.h"
 #include "platform/widgets/qt/Menus.h"
+#include "platform/widgets/qt/StatusBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -114,7 +117,13 @@ void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shi
                         QtModifiers(shift));
 }
 
+void SelectText(TMemo& memo, long anchor, long caret) {
+    memo.Peer().SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+}
+
 void ChooseMenuItem(TMenuItem& item) { item.Peer().Action()->trigger(); }
+
+bool MenuOpen() { return QApplication::activePopupWidget() != nullptr; }
 
 TMenuItem* OpenDropDown(TForm& form) {
     QWidget* popup = QApplication::activePopupWidget();
@@ -137,6 +146,10 @@ void TypeInDropDown(TForm&, std::string_view utf8Letter) {
                             QString::fromUtf8(utf8Letter.data(), static_cast<qsizetype>(utf8Letter.size())),
                             Qt::NoModifier);
 }
+
+std::string ShownStatusText(TStatusBar& bar) { return bar.Peer().Label()->text().toStdString(); }
+
+std::string ShownCaption(TForm& form) { return form.Peer().windowTitle().toStdString(); }
 
 std::optional<TShownMessageBox> FindMessageBox() {
     QMessageBox* box = nullptr;
