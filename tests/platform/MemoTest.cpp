@@ -42,6 +42,27 @@ TEST_F(MemoTest, EveryByteButNulSurvivesTheEditor) {
     EXPECT_TRUE(FMemo->TextEquals(bytes));
 }
 
+TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwise) {
+    struct TCase {
+        String Text;
+        bool Converted;
+    };
+    const TCase cases[] = {
+        {"", false},
+        {"127.0.0.1 localhost\r\n0.0.0.0 ads.example", false},
+        {"# \xC1\xEB\xEE\xEA\r\n0.0.0.0 ads.example", true},
+        {AllBytesButNul(), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Text));
+        ASSERT_TRUE(FMemo->SetText(c.Text));
+        String storage;
+        const std::string_view bytes = FMemo->TextBytes(storage);
+        EXPECT_EQ(bytes, c.Text);
+        EXPECT_EQ(storage.empty(), !c.Converted);
+    }
+}
+
 TEST_F(MemoTest, TextEqualsTellsEveryDifference) {
     ASSERT_TRUE(FMemo->SetText("a\xE6\r\nb"));
     const String different[] = {"", "a\xE6\r\n", "a\xE6\r\nbb", "a\xE7\r\nb", "a\x88\r\nb", "a\xE6\nb", "aa\r\nb"};

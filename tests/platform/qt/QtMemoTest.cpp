@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -79,6 +80,18 @@ TEST_F(MemoTest, TheTextIsDrawnInAFixedPitchFace) {
     const long narrow = Peer().SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
     EXPECT_GT(narrow, 0);
     EXPECT_EQ(wide, narrow);
+}
+
+TEST_F(MemoTest, WithoutAssistiveTechnologyTheEditorIsAnEditableTextThatCountsNoCharacters) {
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&Peer());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    // The base class's text interface would count the characters up to the caret at every key.
+    EXPECT_EQ(accessible->textInterface(), nullptr);
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+    FMemo->SetText("a");
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
 }
 
 TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
