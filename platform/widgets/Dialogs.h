@@ -19,6 +19,7 @@ public:
 
     using TComponent::TComponent;
 
+    /// The dialog's caption.
     const String& Title() const { return FTitle; }
     void SetTitle(const String& title) { FTitle = title; }
     /// Entries "name|pattern" joined by "|"; a pattern "*.*" matches every name, with a dot or without.
@@ -69,6 +70,7 @@ private:
 class TOpenDialog : public TFileDialog {
 public:
     using TFileDialog::TFileDialog;
+    /// The open dialog.
     TFileDialogKind Kind() const override { return fdOpen; }
 };
 
@@ -76,6 +78,7 @@ public:
 class TSaveDialog : public TFileDialog {
 public:
     using TFileDialog::TFileDialog;
+    /// The save dialog.
     TFileDialogKind Kind() const override { return fdSave; }
 };
 

@@ -22,15 +22,19 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
+    /// The window's title.
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& caption);
     /// Sizes the window so that its client area, below the menu bar, is width × height design pixels.
     void SetClientSize(int width, int height);
+    /// Where the window opens on its first showing: as placed, or centred on the primary screen by its outer size.
     void SetPosition(TPosition position) { FPosition = position; }
     TPosition Position() const { return FPosition; }
+    /// The colour of the client area behind the controls.
     void SetColor(TColor color);
     /// The form's font, which its controls take unless they have their own.
     void SetFont(const TFont& font);
+    /// Puts the menu's items on the window's menu bar; the client area keeps its size.
     void SetMenu(TMainMenu* menu);
 
     /// Puts a control at design bounds in the client area; on resizing it keeps its distance to the anchored edges.

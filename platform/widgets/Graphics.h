@@ -21,6 +21,7 @@ constexpr TColor ColorFromRgb(std::uint8_t red, std::uint8_t green, std::uint8_t
 }
 /// Whether the colour is one of the system's, not fixed parts.
 constexpr bool IsSystemColor(TColor color) { return (color & 0x80000000u) != 0; }
+/// The red, green and blue parts of a colour that is not one of the system's.
 constexpr std::uint8_t ColorRed(TColor color) { return color & 0xFF; }
 constexpr std::uint8_t ColorGreen(TColor color) { return (color >> 8) & 0xFF; }
 constexpr std::uint8_t ColorBlue(TColor color) { return (color >> 16) & 0xFF; }
@@ -32,6 +33,7 @@ struct TRect {
     int Right = 0;
     int Bottom = 0;
 
+    /// The width and the height.
     constexpr int Width() const { return Right - Left; }
     constexpr int Height() const { return Bottom - Top; }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;

@@ -19,6 +19,7 @@ public:
     explicit TMenuItem(TComponent* owner);
     ~TMenuItem() override;
 
+    /// The text on the menu, without access-key marks: its first letter reaches the item.
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& caption);
     /// Makes item the last one of this item's drop-down.
@@ -26,6 +27,7 @@ public:
     /// Runs OnClick as the menu does: an error that escapes it goes to the error box; a drop-down runs nothing.
     void Click();
 
+    /// What a click on the item runs.
     TNotifyEvent OnClick;
     /// The items of the drop-down; none for a command.
     const std::vector<TMenuItem*>& Items() const { return FItems; }
@@ -47,6 +49,7 @@ public:
 
     /// Makes item the rightmost one on the bar.
     void Add(TMenuItem* item);
+    /// The items on the bar, from left to right.
     const std::vector<TMenuItem*>& Items() const { return FItems; }
 
     /// The back end's side of the bar.

@@ -45,6 +45,7 @@ constexpr TKey Key(char upperCaseLetterOrDigit) { return static_cast<TKey>(upper
 
 /// The modifier keys held with a key.
 enum TShiftState : int { ssNone = 0, ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+/// Both sets of modifiers held.
 constexpr TShiftState operator|(TShiftState a, TShiftState b) { return static_cast<TShiftState>(int(a) | int(b)); }
 
 /// Shows the form and waits until it is the active window; false when it never became active.
