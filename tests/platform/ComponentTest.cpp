@@ -15,7 +15,9 @@ namespace {
 class TNoted : public TComponent {
 public:
     TNoted(TComponent* owner, std::string name, std::vector<std::string>& log)
-        : TComponent(owner), FName(std::move(name)), FLog(log) {}
+        : TComponent(owner),
+          FName(std::move(name)),
+          FLog(log) {}
     ~TNoted() override { FLog.push_back(FName); }
 
 private:
