@@ -1,6 +1,5 @@
 #include "platform/widgets/qt/Menus.h"
 
-#include "platform/widgets/Application.h"
 #include "platform/widgets/qt/AnsiQt.h"
 
 #include <QAction>
