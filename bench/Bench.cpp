@@ -4,6 +4,7 @@
 #include "document/TextFiles.h"
 #include "platform/Environment.h"
 #include "platform/Signals.h"
+#include "platform/widgets/qt/Memo.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -215,7 +216,7 @@ double TimeStart(const char* self, const std::string& kind, const std::string& d
 // --- Typing -----------------------------------------------------------------------------------------------------
 
 /// The time of one printable key through the editor's key events, with the repaint that it causes.
-double TimeKeys(TMemo& memo, int keys) {
+double TimeKeys(TMemoPeer& memo, int keys) {
     auto start = TClock::now();
     for (int key = 0; key < keys; ++key) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -302,8 +303,8 @@ void MeasureStart(const char* self, const std::string& folder) {
 void MeasureTyping(const std::string& folder, const TSize& size) {
     delete MainForm;
     CreateWindow(folder);
-    MainForm->show();
-    TMemo& memo = *MainForm->HostsMemo;
+    MainForm->Show();
+    TMemoPeer& memo = MainForm->HostsMemo->Peer();
     LoadFileToMemo(size.Path);
     memo.setFocus();
     QApplication::processEvents();

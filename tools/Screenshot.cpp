@@ -1,6 +1,7 @@
 // Draws the main window over the sample drive on the offscreen platform and saves it as a PNG.
 #include "platform/Environment.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/qt/Form.h"
 #include "ui/Main.h"
 
 #include <QPixmap>
@@ -25,11 +26,11 @@ int main(int argc, char** argv) {
         TScopedEnvironment environment{TEnvironment({"SystemDrive=" + drive.string()})};
         application.CreateForm(MainForm);
     }
-    MainForm->show();
-    if (!QTest::qWaitForWindowExposed(MainForm))
+    MainForm->Show();
+    if (!QTest::qWaitForWindowExposed(&MainForm->Peer()))
         return 1;
     QTest::qWait(100);
-    const bool saved = MainForm->grab().save(argv[2], "PNG");
+    const bool saved = MainForm->Peer().grab().save(argv[2], "PNG");
     std::filesystem::remove_all(drive);
     return saved ? 0 : 1;
 }

@@ -8,9 +8,6 @@
 #include "platform/widgets/Cursors.h"
 #include "platform/widgets/MessageBox.h"
 
-#include <QApplication>
-#include <QPalette>
-
 TMainForm* MainForm = nullptr;
 String HostsPath;
 
@@ -54,7 +51,7 @@ bool SaveFile(const String& fileName) {
     return SaveMemoToFile(fileName);
 }
 
-TMainForm::TMainForm(QWidget* Owner) : TForm(Owner) {
+TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
     CreateFrame();
     CreateMemo();
     CreateStatusBar();
@@ -73,21 +70,20 @@ TMainForm::~TMainForm() {
 
 void TMainForm::CreateFrame() {
     SetCaption("Plomrik");
-    SetColor(QApplication::palette().color(QPalette::Button));
-    SetFont(QStringLiteral("MS Sans Serif"), 11, QApplication::palette().color(QPalette::WindowText));
+    SetColor(clBtnFace);
+    SetFont({"MS Sans Serif", 11, clWindowText});
     SetClientSize(570, 440);
     SetPosition(poScreenCenter);
 }
 
 void TMainForm::CreateMemo() {
-    HostsMemo = new TMemo(ClientArea());
-    Place(HostsMemo, QRect(0, 0, 570, 417), akLeft | akTop | akRight | akBottom);
-    HostsMemo->setFocus();
+    HostsMemo = new TMemo(this);
+    Place(HostsMemo, Bounds(0, 0, 570, 417), akLeft | akTop | akRight | akBottom);
+    HostsMemo->SetFocus();
 }
 
 void TMainForm::CreateStatusBar() {
-    StatusBar = new TStatusBar(ClientArea());
-    StatusBar->setFont(QApplication::font());
+    StatusBar = new TStatusBar(this);
     AlignBottom(StatusBar, 19);
 }
 

@@ -14,8 +14,6 @@ class TStatusLine;
 
 /// The main window: the editor with the hosts file's text, the status bar and the menu bar.
 class TMainForm : public TForm {
-    Q_OBJECT
-
 public:
     TMemo* HostsMemo;
     TStatusBar* StatusBar;
@@ -29,7 +27,7 @@ public:
     TMenuItem* N5;
 
     /// Builds the window from its description, then finds the hosts file and loads it.
-    explicit TMainForm(QWidget* Owner);
+    explicit TMainForm(TComponent* Owner);
     ~TMainForm() override;
 
     /// Save: the editor's text over the hosts file.

@@ -3,15 +3,15 @@
 #include "platform/AnsiString.h"
 #include "platform/Exception.h"
 
-#include <QApplication>
-
 #include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
-class QWidget;
+class TForm;
+/// The back end's side of the application: the toolkit brought up.
+class TApplicationPeer;
 
 /// The show states that a launch can ask for, as numbered by the system the program was made for.
 enum TShowCommand : int {
@@ -20,16 +20,18 @@ enum TShowCommand : int {
     swShowMinNoActive = 7,
 };
 
-/// Shows a window as the launch's show state asks: maximised for 3, minimised without activation for 7, else normal.
-void ShowWithCommand(QWidget& window, int showCommand);
+/// Shows a form as the launch's show state asks: maximised for 3, minimised without activation for 7, else normal.
+void ShowWithCommand(TForm& form, int showCommand);
 
 /// The application object: title, main form, message loop and the standard error box.
 class TApplication {
 public:
-    /// Brings up Qt with no command-line arguments and Qt's texts in Russian; also sets the global Application.
-    TApplication() : TApplication(QString()) {}
-    /// The same, with Qt's translations read from a folder of them (empty: where Qt was installed); none is needed.
-    explicit TApplication(const QString& translations);
+    /// Brings up the toolkit with no command-line arguments and its texts in Russian; also sets the global
+    /// Application.
+    TApplication() : TApplication(String()) {}
+    /// The same, with the toolkit's translations read from a folder of them (empty: where they were installed);
+    /// none is needed.
+    explicit TApplication(const String& translations);
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -48,7 +50,7 @@ public:
     int ShowCommand = swShowNormal;
 
     /// The first form created; closing it ends the run.
-    QWidget* MainForm() const { return FMainForm; }
+    TForm* MainForm() const { return FMainForm; }
     /// Shows the error in the standard error box: the title as caption, a stop icon, one OK button.
     void ShowException(const Exception& error);
     /// Shows whatever was thrown last, as the message loop does: an EAbort silently, bad_alloc as exhausted memory.
@@ -58,13 +60,16 @@ public:
     /// The error that an exception stands for at the top level, where every error is shown (EAbort too).
     static Exception AsException(std::exception_ptr error);
 
+    /// The back end's side.
+    TApplicationPeer& Peer() const { return *FPeer; }
+
 private:
-    void AddForm(QWidget* form);
+    void AddForm(TForm* form);
 
     String FTitle;
-    std::unique_ptr<QApplication> FQt;
-    std::vector<QWidget*> FForms;
-    QWidget* FMainForm = nullptr;
+    std::unique_ptr<TApplicationPeer> FPeer;
+    std::vector<TForm*> FForms;
+    TForm* FMainForm = nullptr;
 };
 
 /// The one application object.

@@ -1,25 +1,25 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/widgets/Component.h"
 
-#include <QObject>
-#include <QString>
-
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
-class QFileDialog;
+/// Which of the system's file dialogs a dialog shows.
+enum TFileDialogKind { fdOpen, fdSave };
 
 /// A file dialog: the system's choice of a file name, modal to all of the program's windows.
-class TFileDialog : public QObject {
-    Q_OBJECT
-
+class TFileDialog : public TComponent {
 public:
     /// The longest full name the dialog gives back; a longer one counts as a cancel.
     static constexpr std::size_t MaxPath = 260;
 
-    explicit TFileDialog(QObject* owner) : QObject(owner) {}
+    using TComponent::TComponent;
 
+    /// The dialog's caption.
     const String& Title() const { return FTitle; }
     void SetTitle(const String& title) { FTitle = title; }
     /// Entries "name|pattern" joined by "|"; a pattern "*.*" matches every name, with a dot or without.
@@ -28,25 +28,27 @@ public:
     /// The full name chosen last, as ChosenFileName gives it.
     const String& FileName() const { return FFileName; }
     void SetFileName(const String& fileName);
-    /// The name that the dialog offers when it opens: the last one chosen, as the user chose it, or the one set.
-    const QString& OfferedName() const { return FOffered; }
+    /// The name that the dialog offers when it opens, in UTF-16: the last one chosen, as the user chose it, or the
+    /// one set.
+    const std::u16string& OfferedName() const { return FOffered; }
+    /// Which dialog it is.
+    virtual TFileDialogKind Kind() const = 0;
 
     /// Shows the dialog; true, with FileName set, when a name was chosen.
     bool Execute();
 
-    /// Replaces the interactive part (tests): it gets the dialog and gives the name chosen, or none for a cancel.
-    static std::function<std::optional<QString>(TFileDialog& dialog)> Interaction;
-
-protected:
-    virtual void Configure(QFileDialog& dialog) const = 0;
+    /// Replaces the interactive part (tests): it gets the dialog and gives the name chosen in UTF-16, or none for
+    /// a cancel.
+    static std::function<std::optional<std::u16string>(TFileDialog& dialog)> Interaction;
 
 private:
-    std::optional<QString> RunInteractively();
+    /// The back end's dialog, shown modal; the name chosen, or none for a cancel.
+    std::optional<std::u16string> RunInteractively();
 
     String FTitle;
     String FFilter;
     String FFileName;
-    QString FOffered;
+    std::u16string FOffered;
 };
 
 /// Puts a test's own interaction in place of the dialogs' for its lifetime, restoring the previous one after.
@@ -66,29 +68,19 @@ private:
 
 /// The choice of a file to open; the name need not exist, nor its folder.
 class TOpenDialog : public TFileDialog {
-    Q_OBJECT
-
 public:
     using TFileDialog::TFileDialog;
-
-protected:
-    void Configure(QFileDialog& dialog) const override;
+    /// The open dialog.
+    TFileDialogKind Kind() const override { return fdOpen; }
 };
 
 /// The choice of a file to save to; an existing file is taken without a question.
 class TSaveDialog : public TFileDialog {
-    Q_OBJECT
-
 public:
     using TFileDialog::TFileDialog;
-
-protected:
-    void Configure(QFileDialog& dialog) const override;
+    /// The save dialog.
+    TFileDialogKind Kind() const override { return fdSave; }
 };
 
 /// A chosen name as ANSI text, unchanged; each character the code page lacks becomes a NUL, which no file name holds.
-String ChosenFileName(const QString& name);
-/// The name filters of a "name|pattern|..." filter in Qt's form, each pattern "*.*" widened to "*".
-QStringList QtNameFilters(const String& filter);
-/// The patterns of a "name|pattern|..." filter's first entry as Qt matches them.
-QStringList QtPatterns(const String& filter);
+String ChosenFileName(std::u16string_view name);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "platform/AnsiString.h"
-
-#include <QColor>
-#include <QMainWindow>
-#include <QRect>
+#include "platform/widgets/Component.h"
+#include "platform/widgets/Graphics.h"
 
 #include <vector>
 
+class TControl;
 class TMainMenu;
+/// The back end's top-level window of a form.
+class TFormPeer;
 
 enum TPosition { poDesigned, poScreenCenter };
 
@@ -16,49 +17,69 @@ enum TPosition { poDesigned, poScreenCenter };
 enum TAnchor : int { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
 /// A form: a top-level window with a menu bar and a client area of controls placed in design pixels.
-class TForm : public QMainWindow {
-    Q_OBJECT
-
+class TForm : public TComponent {
 public:
-    explicit TForm(QWidget* owner);
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
 
+    /// The window's title.
+    const String& Caption() const { return FCaption; }
     void SetCaption(const String& caption);
     /// Sizes the window so that its client area, below the menu bar, is width × height design pixels.
     void SetClientSize(int width, int height);
+    /// Where the window opens on its first showing: as placed, or centred on the primary screen by its outer size.
     void SetPosition(TPosition position) { FPosition = position; }
-    void SetColor(const QColor& color);
-    void SetFont(const QString& family, int pixelHeight, const QColor& color);
+    TPosition Position() const { return FPosition; }
+    /// The colour of the client area behind the controls.
+    void SetColor(TColor color);
+    /// The form's font, which its controls take unless they have their own.
+    void SetFont(const TFont& font);
+    /// Puts the menu's items on the window's menu bar; the client area keeps its size.
     void SetMenu(TMainMenu* menu);
 
     /// Puts a control at design bounds in the client area; on resizing it keeps its distance to the anchored edges.
-    void Place(QWidget* control, const QRect& bounds, int anchors);
+    void Place(TControl* control, const TRect& bounds, int anchors);
     /// Keeps a control along the bottom edge of the client area, over its whole width, at its design height.
-    void AlignBottom(QWidget* control, int height);
+    void AlignBottom(TControl* control, int height);
 
     /// Design pixels (96 dots per inch) in pixels of the screen.
     int Scaled(int designPixels) const;
-    /// The widget that holds the controls.
-    QWidget* ClientArea() const { return FClient; }
+    /// The client area below the menu bar, at 0, 0, in pixels of the screen.
+    TRect ClientRect() const;
+    /// Resizes the window by its outer size, in pixels of the screen.
+    void SetSize(int width, int height);
+    /// The outer size of the window, in pixels of the screen.
+    int Width() const;
+    int Height() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    /// Shows the window, normal.
+    void Show();
+    /// Closes the window as its close button does.
+    void Close();
 
-private:
+    /// The back end's window.
+    TFormPeer& Peer() const { return *FPeer; }
+
+    /// The controls as placed, for the back end's layout.
     struct TPlacement {
-        QWidget* Control;
-        QRect Bounds;
+        TControl* Control;
+        TRect Bounds;
         int Anchors;
         bool Bottom;
     };
-    class TClientArea;
+    const std::vector<TPlacement>& Placements() const { return FPlacements; }
+    /// The client size of the design, in design pixels.
+    int DesignClientWidth() const { return FClientWidth; }
+    int DesignClientHeight() const { return FClientHeight; }
 
-    void ApplyClientSize();
-    void Arrange();
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
-    QWidget* FClient;
-    QSize FClientSize;
+private:
+    String FCaption;
+    int FClientWidth = 0;
+    int FClientHeight = 0;
     TPosition FPosition = poDesigned;
-    bool FShown = false;
     std::vector<TPlacement> FPlacements;
+    TFormPeer* FPeer;
 };

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "platform/AnsiString.h"
-
-#include <Qsci/qsciscintilla.h>
+#include "platform/widgets/Controls.h"
 
 #include <cstddef>
 #include <functional>
 #include <string_view>
 
-class QMenu;
+/// The back end's editor window.
+class TMemoPeer;
 
-/// The multi-line editor: ANSI text with CR LF line breaks and no NUL, over a Scintilla document in UTF-8. It
-/// takes the keys, mouse actions and right-click menu of a plain multi-line edit control, and no others.
-class TMemo : public QsciScintilla {
-    Q_OBJECT
-
+/// The multi-line editor: ANSI text with CR LF line breaks and no NUL. It takes the keys, mouse actions and
+/// right-click menu of a plain multi-line edit control, and no others.
+class TMemo : public TControl {
 public:
-    explicit TMemo(QWidget* parent);
+    /// An editor in owner's client area when owner is a form, else in a window of its own.
+    explicit TMemo(TComponent* owner);
+    ~TMemo() override;
 
     /// The whole text in the ANSI code page.
     String Text() const;
@@ -49,31 +49,10 @@ public:
         std::size_t FSaved;
     };
 
-    /// The right-click menu of an edit control, its items enabled as they can act now; the caller owns it.
-    QMenu* CreateEditMenu();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    /// The back end's editor window.
+    TMemoPeer& Peer() const { return *FPeer; }
+    TControlPeer& ControlPeer() const override;
 
 private:
-    void CreateAccessibility();
-    void CreateDocument();
-    void CreateDocumentModes();
-    void CreateLook();
-    void CreateKeys();
-    void CreateMouse();
-    bool SetDocumentText(std::size_t length, const std::function<void(const TAppend&)>& fill);
-    std::size_t Length() const;
+    TMemoPeer* FPeer;
 };

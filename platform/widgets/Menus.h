@@ -1,76 +1,61 @@
 #pragma once
 
 #include "platform/AnsiString.h"
-
-#include <QMenu>
-#include <QObject>
+#include "platform/widgets/Component.h"
 
 #include <functional>
 #include <vector>
 
-class QAction;
-class QMainWindow;
-
-using TObject = QObject;
 /// An event handler; Sender is the component whose event it is.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-/// A drop-down where the first letter of an item's caption reaches the item, as on the bar with Alt.
-class TPopupMenu : public QMenu {
-    Q_OBJECT
-
-public:
-    using QMenu::QMenu;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
+/// The back end's side of a menu item, and of the menu bar.
+class TMenuItemPeer;
+class TMainMenuPeer;
 
 /// A menu item: a command, or a drop-down once it holds items.
-class TMenuItem : public QObject {
-    Q_OBJECT
-
+class TMenuItem : public TComponent {
 public:
-    explicit TMenuItem(QObject* owner);
+    explicit TMenuItem(TComponent* owner);
     ~TMenuItem() override;
 
+    /// The text on the menu, without access-key marks: its first letter reaches the item.
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& caption);
     /// Makes item the last one of this item's drop-down.
     void Add(TMenuItem* item);
-    /// Runs OnClick as the menu does: an error that escapes it goes to the error box.
+    /// Runs OnClick as the menu does: an error that escapes it goes to the error box; a drop-down runs nothing.
     void Click();
 
+    /// What a click on the item runs.
     TNotifyEvent OnClick;
-    QAction* Action() const { return FAction; }
-    /// The drop-down, or null for a command.
-    TPopupMenu* SubMenu() const { return FSubMenu; }
+    /// The items of the drop-down; none for a command.
     const std::vector<TMenuItem*>& Items() const { return FItems; }
+
+    /// The back end's side of the item.
+    TMenuItemPeer& Peer() const { return *FPeer; }
 
 private:
     String FCaption;
-    QAction* FAction;
-    TPopupMenu* FSubMenu = nullptr;
     std::vector<TMenuItem*> FItems;
+    TMenuItemPeer* FPeer;
 };
 
-/// The menu bar of a form.
-class TMainMenu : public QObject {
-    Q_OBJECT
-
+/// The menu bar of a form: Alt with a caption's first letter reaches an item, a drop-down at its first item.
+class TMainMenu : public TComponent {
 public:
-    explicit TMainMenu(QObject* owner);
+    explicit TMainMenu(TComponent* owner);
+    ~TMainMenu() override;
 
     /// Makes item the rightmost one on the bar.
     void Add(TMenuItem* item);
+    /// The items on the bar, from left to right.
     const std::vector<TMenuItem*>& Items() const { return FItems; }
-    /// Puts the items on the bar; Alt with a caption's first letter then reaches one, a drop-down at its first item.
-    void AttachTo(QMainWindow* window);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The back end's side of the bar.
+    TMainMenuPeer& Peer() const { return *FPeer; }
 
 private:
     std::vector<TMenuItem*> FItems;
-    QMainWindow* FWindow = nullptr;
+    TMainMenuPeer* FPeer;
 };

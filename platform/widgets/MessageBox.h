@@ -2,7 +2,6 @@
 
 #include "platform/AnsiString.h"
 
-class QMessageBox;
-
-/// Shows a message box with no owner, one OK button and no icon; the program's windows stay usable meanwhile.
-QMessageBox* ShowMessageBox(const String& caption, const String& text);
+/// Shows a message box with no owner, one OK button and no icon, and returns at once; the program's windows stay
+/// usable meanwhile.
+void ShowMessageBox(const String& caption, const String& text);

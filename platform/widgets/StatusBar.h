@@ -1,25 +1,28 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/widgets/Controls.h"
 
-#include <QStatusBar>
+/// The back end's status bar window.
+class TStatusBarPeer;
 
-class QLabel;
-
-/// A status bar in single-text mode: one sunken text over the whole width and a size grip at the right.
-class TStatusBar : public QStatusBar {
-    Q_OBJECT
-
+/// A status bar in single-text mode: one sunken text over the whole width and a size grip at the right, in the
+/// system's status-bar font.
+class TStatusBar : public TControl {
 public:
-    explicit TStatusBar(QWidget* parent);
+    explicit TStatusBar(TComponent* owner);
+    ~TStatusBar() override;
+
     /// The one text, as last set.
     const String& SimpleText() const { return FSimpleText; }
-    /// Makes text the one text; the label redraws only when it changes.
+    /// Makes text the one text; the bar redraws only when it changes.
     void SetSimpleText(const String& text);
-    /// The label that shows the text.
-    QLabel* Label() const { return FLabel; }
+
+    /// The back end's status bar window.
+    TStatusBarPeer& Peer() const { return *FPeer; }
+    TControlPeer& ControlPeer() const override;
 
 private:
     String FSimpleText;
-    QLabel* FLabel;
+    TStatusBarPeer* FPeer;
 };

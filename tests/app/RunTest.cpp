@@ -2,6 +2,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/qt/Form.h"
 #include "tests/support/Locales.h"
 #include "tests/support/TempDir.h"
 
@@ -19,7 +20,7 @@ namespace {
 /// A form that notes whether the global reference already reached it while its constructor ran.
 class TProbeForm : public TForm {
 public:
-    explicit TProbeForm(QWidget* owner);
+    explicit TProbeForm(TComponent* owner);
 };
 
 TProbeForm* ProbeForm = nullptr;
@@ -30,14 +31,14 @@ bool RunWasForcedToEnd = false;
 QString BoxText;
 int BoxesShown = 0;
 
-TProbeForm::TProbeForm(QWidget* owner) : TForm(owner) {
+TProbeForm::TProbeForm(TComponent* owner) : TForm(owner) {
     ReachedWhileConstructing = ProbeForm == this;
     if (ThrowWhileConstructing)
         throw Exception("Form description damaged");
     if (ShowBoxWhileConstructing)
         ShowMessageBox("About", "A window of its own");
     // The run ends when the main form closes; the guard ends a run that would go on.
-    QTimer::singleShot(0, this, &QWidget::close);
+    QTimer::singleShot(0, &Peer(), [this] { Close(); });
     QTimer::singleShot(5000, [] {
         RunWasForcedToEnd = true;
         QCoreApplication::quit();
@@ -121,7 +122,7 @@ TEST_F(RunTest, QtsOwnTextsAreRussianWhateverTheLocale) {
 
 TEST_F(RunTest, WithoutQtsTranslationTheProgramStartsAndRunsWithQtsEnglishTexts) {
     TTempDir noTranslations;
-    TApplication application(QString::fromStdString(noTranslations.Path()));
+    TApplication application(noTranslations.Path());
     EXPECT_EQ(CancelText(), "Cancel");
     CreateProbe(application);
     application.Run();

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/qt/Form.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,8 @@ int Signal = 0;
 /// A main form that saves, or only says it is running, once the message loop has started.
 class TSavingForm : public TForm {
 public:
-    explicit TSavingForm(QWidget* owner) : TForm(owner) {
-        QTimer::singleShot(0, this, [this] {
+    explicit TSavingForm(TComponent* owner) : TForm(owner) {
+        QTimer::singleShot(0, &Peer(), [] {
             if (Signal != 0) {
                 // The signal arrives between the first write of the save and the rest of it.
                 FileCalls().PWrite = [real = FileCalls().PWrite](int fd, const void* buffer, size_t count, off_t at) {
@@ -56,7 +57,7 @@ public:
                 _exit(4);
         });
         // Should nothing end the run, it ends here, with a status that no signal gives.
-        QTimer::singleShot(10000, this, &QWidget::close);
+        QTimer::singleShot(10000, &Peer(), [this] { Close(); });
     }
 };
 

@@ -1,7 +1,8 @@
 #include "platform/widgets/Application.h"
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
 #include "platform/widgets/Menus.h"
+#include "platform/widgets/qt/AnsiQt.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ private:
 bool ClickInLoopAndGoOn(TMenuItem& item) {
     QEventLoop loop;
     bool wentOn = false;
-    QTimer::singleShot(0, [&] { item.Action()->trigger(); });
+    QTimer::singleShot(0, [&] { ChooseMenuItem(item); });
     QTimer::singleShot(0, [&] {
         wentOn = true;
         loop.quit();

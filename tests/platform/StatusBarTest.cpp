@@ -1,4 +1,5 @@
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/qt/StatusBar.h"
 
 #include "platform/CodePage.h"
 
@@ -13,6 +14,6 @@ TEST(StatusBarTest, ShowsTheLastTextSetThroughTheCodePage) {
     bar->SetSimpleText(AnsiText(u8"[9:05:07] Файл hosts успешно открыт"));
     bar->SetSimpleText(AnsiText(u8"[9:05:08] Ошибка отрытия файла!"));
     EXPECT_EQ(bar->SimpleText(), AnsiText(u8"[9:05:08] Ошибка отрытия файла!"));
-    EXPECT_EQ(bar->Label()->text(), QString::fromUtf8("[9:05:08] Ошибка отрытия файла!"));
-    EXPECT_EQ(bar->Label()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bar->Peer().Label()->text(), QString::fromUtf8("[9:05:08] Ошибка отрытия файла!"));
+    EXPECT_EQ(bar->Peer().Label()->textFormat(), Qt::PlainText);
 }

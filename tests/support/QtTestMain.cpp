@@ -1,6 +1,8 @@
 // The main of the tests that need widgets: Qt's offscreen platform, so that no display is needed.
 #include "platform/widgets/Application.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

@@ -3,13 +3,13 @@
 #include "platform/Environment.h"
 #include "tests/support/FixedTime.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetDriver.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <filesystem>
+#include <string>
 
 /// A system drive in a temporary folder, and the main window created over it, with the time fixed at 9:05:07.
 class TMainFormFixture : public testing::Test {
@@ -33,9 +33,7 @@ protected:
 
     TMainForm& ShowWindow() {
         TMainForm& form = CreateWindow();
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_TRUE(ShowAndActivate(form));
         return form;
     }
 
@@ -46,3 +44,13 @@ protected:
     // The program's environment stays as it was at the start for the whole run; so does the test's.
     TScopedEnvironment Environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
 };
+
+class MainFormTest : public TMainFormFixture {};
+
+/// A text of count lines, each ending in CR LF.
+inline String Lines(int count) {
+    String text;
+    for (int i = 0; i < count; ++i)
+        text += "10.0.0." + std::to_string(i % 250) + " host" + std::to_string(i) + "\r\n";
+    return text;
+}

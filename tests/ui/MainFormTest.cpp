@@ -1,41 +1,26 @@
+// The main window as every back end shows it.
 #include "document/StatusMessages.h"
 #include "document/TextFiles.h"
+#include "platform/CodePage.h"
 #include "platform/Environment.h"
-#include "platform/widgets/AnsiQt.h"
 #include "tests/support/FixedTime.h"
-#include "tests/support/Locales.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetDriver.h"
 #include "tests/ui/MainFormFixture.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
-
-#include <QAction>
-#include <QApplication>
-#include <QLabel>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QTest>
 
 #include <filesystem>
 #include <memory>
 
 namespace {
 
-class MainFormTest : public TMainFormFixture {};
-
 String HighBytes() {
     String bytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         bytes += static_cast<char>(byte);
     return bytes;
-}
-
-String Lines(int count) {
-    String text;
-    for (int i = 0; i < count; ++i)
-        text += "10.0.0." + std::to_string(i % 250) + " host" + std::to_string(i) + "\r\n";
-    return text;
 }
 
 } // namespace
@@ -46,8 +31,9 @@ TEST_F(MainFormTest, OpensWithTheHostsFileAndTheOutcomeOfTheLoad) {
     EXPECT_EQ(HostsPath, Drive.Path() + "\\Windows\\System32\\drivers\\etc\\hosts");
     EXPECT_EQ(form.HostsMemo->Text(), "127.0.0.1 localhost\r\n::1 localhost");
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgFileOpened()));
-    EXPECT_EQ(form.StatusBar->Label()->text(), AnsiToQString(Stamped(MsgFileOpened())));
-    EXPECT_EQ(form.windowTitle(), "Plomrik");
+    EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgFileOpened())));
+    EXPECT_EQ(form.Caption(), "Plomrik");
+    EXPECT_EQ(ShownCaption(form), "Plomrik");
 }
 
 TEST_F(MainFormTest, OpensEmptyWithTheFailureWhenTheHostsFileIsMissing) {
@@ -65,24 +51,6 @@ TEST_F(MainFormTest, EveryHighByteGoesFromFileThroughEditorBackToFile) {
     EXPECT_EQ(ReadBytes(HostsFile()), bytes);
 }
 
-TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
-    WriteHosts(Lines(300));
-    TMainForm& form = ShowWindow();
-    form.HostsMemo->setCursorPosition(250, 3);
-    form.HostsMemo->setFirstVisibleLine(200);
-    ASSERT_TRUE(LoadFileToMemo(HostsPath));
-    int line = 0, index = 0;
-    form.HostsMemo->getCursorPosition(&line, &index);
-    EXPECT_EQ(line, 250);
-    EXPECT_EQ(index, 3);
-    EXPECT_EQ(form.HostsMemo->firstVisibleLine(), 200);
-
-    WriteHosts(Lines(301));
-    ASSERT_TRUE(LoadFileToMemo(HostsPath));
-    form.HostsMemo->getCursorPosition(&line, &index);
-    EXPECT_EQ(line, 0);
-}
-
 TEST_F(MainFormTest, ALoadAboveTheEditorsCapacityFailsAndKeepsTheText) {
     WriteHosts("short\r\n");
     TMainForm& form = CreateWindow();
@@ -98,60 +66,23 @@ TEST_F(MainFormTest, ALoadAboveTheEditorsCapacityFailsAndKeepsTheText) {
 TEST_F(MainFormTest, LayoutFollowsTheDesignAndKeepsItsDistancesOnResizing) {
     TMainForm& form = ShowWindow();
     auto scaled = [&](int x, int y, int w, int h) {
-        return QRect(form.Scaled(x), form.Scaled(y), form.Scaled(w), form.Scaled(h));
+        return Bounds(form.Scaled(x), form.Scaled(y), form.Scaled(w), form.Scaled(h));
     };
-    EXPECT_EQ(form.ClientArea()->size(), QSize(form.Scaled(570), form.Scaled(440)));
-    EXPECT_EQ(form.HostsMemo->geometry(), scaled(0, 0, 570, 417));
-    EXPECT_EQ(form.StatusBar->geometry(), scaled(0, 421, 570, 19));
+    EXPECT_EQ(form.ClientRect(), Bounds(0, 0, form.Scaled(570), form.Scaled(440)));
+    EXPECT_EQ(form.HostsMemo->BoundsRect(), scaled(0, 0, 570, 417));
+    EXPECT_EQ(form.StatusBar->BoundsRect(), scaled(0, 421, 570, 19));
 
-    form.resize(form.width() + 130, form.height() + 60);
-    const QSize grown(form.Scaled(570) + 130, form.Scaled(440) + 60);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ClientArea()->size() == grown; }));
-    const QSize client = form.ClientArea()->size();
+    form.SetSize(form.Width() + 130, form.Height() + 60);
+    const TRect grown = Bounds(0, 0, form.Scaled(570) + 130, form.Scaled(440) + 60);
+    EXPECT_TRUE(WaitFor([&] { return form.ClientRect() == grown; }));
+    const TRect client = form.ClientRect();
     EXPECT_EQ(client, grown);
-    EXPECT_EQ(form.HostsMemo->geometry(), QRect(0, 0, client.width(), client.height() - form.Scaled(23)));
-    EXPECT_EQ(form.StatusBar->geometry(), QRect(0, client.height() - form.Scaled(19), client.width(), form.Scaled(19)));
-}
-
-TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
-    WriteHosts("x");
-    TMainForm& form = ShowWindow();
-    const String before = form.StatusBar->SimpleText();
-    QMenuBar* bar = form.menuBar();
-    for (TMenuItem* item : {form.N2, form.N3, form.N1}) {
-        SCOPED_TRACE(item->Action()->text().toStdString());
-        bool hovered = false;
-        QObject::connect(item->Action(), &QAction::hovered, bar, [&] { hovered = true; });
-        // Through the window, as the system delivers a move: the bar then lights the item and shows its tip.
-        QTest::mouseMove(form.windowHandle(), bar->mapTo(&form, bar->actionGeometry(item->Action()).center()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hovered; }));
-        EXPECT_EQ(bar->activeAction(), item->Action());
-        QObject::disconnect(item->Action(), &QAction::hovered, bar, nullptr);
-    }
-    EXPECT_EQ(form.StatusBar->SimpleText(), before);
-    EXPECT_EQ(form.StatusBar->Label()->text(), AnsiToQString(before));
-    EXPECT_EQ(form.findChildren<QStatusBar*>().size(), 1);
+    EXPECT_EQ(form.HostsMemo->BoundsRect(), Bounds(0, 0, client.Width(), client.Height() - form.Scaled(23)));
+    EXPECT_EQ(form.StatusBar->BoundsRect(),
+              Bounds(0, client.Height() - form.Scaled(19), client.Width(), form.Scaled(19)));
 }
 
 TEST_F(MainFormTest, TheEditorHasTheFocusWhenTheWindowOpens) {
     TMainForm& form = ShowWindow();
-    EXPECT_TRUE(form.HostsMemo->hasFocus());
-}
-
-TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
-    TTestLocales locales({{"en_US", "UTF-8", "en_US.UTF-8"}});
-    ASSERT_TRUE(locales.Problem().empty()) << locales.Problem();
-    TVariableRestorer lcAll("LC_ALL");
-    lcAll.Set("C");
-    SetTimeSettingsReaderForTesting({});
-    ReadRegionalSettings();
-    TMainForm& form = CreateWindow();
-    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
-
-    lcAll.Set("en_US.UTF-8");
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(&form, &change);
-    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
-    ShowStatus(MsgFileOpened());
-    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07 AM] " + MsgFileOpened());
+    EXPECT_TRUE(form.HostsMemo->Focused());
 }

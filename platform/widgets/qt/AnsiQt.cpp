@@ -1,4 +1,4 @@
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include "platform/CodePage.h"
 

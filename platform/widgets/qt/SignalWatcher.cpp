@@ -1,4 +1,4 @@
-#include "platform/widgets/SignalWatcher.h"
+#include "platform/widgets/qt/SignalWatcher.h"
 
 #include "platform/Signals.h"
 
@@ -6,15 +6,19 @@
 
 #include <unistd.h>
 
-TSignalWatcher::TSignalWatcher(QObject* owner) : QObject(owner), FDescriptor(TerminationSignalDescriptor()) {
+TSignalWatcherPeer::TSignalWatcherPeer() : FDescriptor(TerminationSignalDescriptor()) {
     if (FDescriptor < 0)
         return;
     FNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] { EndByPendingSignal(FDescriptor); });
 }
 
-TSignalWatcher::~TSignalWatcher() {
+TSignalWatcherPeer::~TSignalWatcherPeer() {
     delete FNotifier;
     if (FDescriptor >= 0)
         close(FDescriptor);
 }
+
+TSignalWatcher::TSignalWatcher() : FPeer(std::make_unique<TSignalWatcherPeer>()) {}
+
+TSignalWatcher::~TSignalWatcher() = default;

@@ -1,7 +1,7 @@
-#include "platform/widgets/Memo.h"
+#include "platform/widgets/qt/Memo.h"
 
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,9 +21,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-
-// Scintilla's own limit on a document without large-file support is 2 GB; stay well below it.
-std::size_t TMemo::Capacity = std::size_t(1) << 30;
 
 namespace {
 
@@ -114,7 +111,7 @@ QFont EditorFont() {
 /// Stops drawing and the view's bookkeeping that a whole-text set does not need, and puts all back when it goes.
 class TBulkSet {
 public:
-    explicit TBulkSet(TMemo& memo)
+    explicit TBulkSet(TMemoPeer& memo)
         : FMemo(memo),
           FEventMask(memo.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)),
           FLayoutCache(memo.SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE)) {
@@ -131,7 +128,7 @@ public:
     TBulkSet& operator=(const TBulkSet&) = delete;
 
 private:
-    TMemo& FMemo;
+    TMemoPeer& FMemo;
     long FEventMask;
     long FLayoutCache;
 };
@@ -140,7 +137,7 @@ private:
 /// the base class, which counts the characters from the start of the text to the caret at every keystroke and every
 /// caret move, so that typing near the end of a large file takes a large part of a second.
 QAccessibleInterface* EditorAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("TMemo") || QAccessible::isActive() || !object->isWidgetType())
+    if (className != QLatin1String("TMemoPeer") || QAccessible::isActive() || !object->isWidgetType())
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
 }
@@ -161,7 +158,7 @@ std::size_t RoomToEdit(std::size_t size) { return size + size / 3; }
 
 } // namespace
 
-TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
     CreateAccessibility();
     CreateDocument();
     CreateLook();
@@ -169,11 +166,7 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
     CreateMouse();
 }
 
-TMemo::TScopedCapacity::TScopedCapacity(std::size_t capacity) : FSaved(Capacity) { Capacity = capacity; }
-
-TMemo::TScopedCapacity::~TScopedCapacity() { Capacity = FSaved; }
-
-void TMemo::CreateAccessibility() {
+void TMemoPeer::CreateAccessibility() {
     static const bool installed = (QAccessible::installFactory(EditorAccessible), true);
     (void)installed;
     // The base class turns each insertion and deletion into an accessibility event, whose position it counts in
@@ -183,7 +176,7 @@ void TMemo::CreateAccessibility() {
         SendScintilla(SCI_SETMODEVENTMASK, 0L);
 }
 
-void TMemo::CreateDocument() {
+void TMemoPeer::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
     auto* document = reinterpret_cast<void*>(
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
@@ -193,13 +186,13 @@ void TMemo::CreateDocument() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
-void TMemo::CreateDocumentModes() {
+void TMemoPeer::CreateDocumentModes() {
     // The code page and the line-break mode belong to the document, so every new document needs them.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
 }
 
-void TMemo::CreateLook() {
+void TMemoPeer::CreateLook() {
     const QFont font = EditorFont();
     const QByteArray family = font.family().toUtf8();
     SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
@@ -219,7 +212,7 @@ void TMemo::CreateLook() {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void TMemo::CreateKeys() {
+void TMemoPeer::CreateKeys() {
     // Scintilla's own map would cut, swap, duplicate and recase lines on a stray key; only the edit control's stay.
     // Tab is not among them: it moves the focus on, as in a dialog's edit control.
     SendScintilla(SCI_CLEARALLCMDKEYS);
@@ -228,21 +221,21 @@ void TMemo::CreateKeys() {
                       static_cast<long>(key.Command));
 }
 
-void TMemo::CreateMouse() {
+void TMemoPeer::CreateMouse() {
     // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 }
 
-std::size_t TMemo::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
+std::size_t TMemoPeer::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
-String TMemo::Text() const {
+String TMemoPeer::Text() const {
     const std::size_t length = Length();
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return Utf8ToAnsi(std::string_view(bytes, length));
 }
 
-std::string_view TMemo::TextBytes(String& storage) const {
+std::string_view TMemoPeer::TextBytes(String& storage) const {
     const std::size_t length = Length();
     const std::string_view bytes(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
     // ASCII is its own ANSI.
@@ -252,7 +245,7 @@ std::string_view TMemo::TextBytes(String& storage) const {
     return storage;
 }
 
-bool TMemo::TextEquals(const String& text) const {
+bool TMemoPeer::TextEquals(const String& text) const {
     const std::size_t length = Length();
     if (text.size() > length || Utf8LengthOfAnsi(text) != length)
         return false;
@@ -260,7 +253,7 @@ bool TMemo::TextEquals(const String& text) const {
     return AnsiEqualsUtf8(text, std::string_view(bytes, length));
 }
 
-bool TMemo::SetText(const String& text) {
+bool TMemoPeer::SetText(const String& text) {
     const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
     std::size_t length = 0;
     try {
@@ -269,19 +262,19 @@ bool TMemo::SetText(const String& text) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return SetDocumentText(length, [&](const TAppend& append) {
+    return SetDocumentText(length, [&](const TMemo::TAppend& append) {
         for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
             append(ansi.substr(done, SetPiece));
     });
 }
 
-bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+bool TMemoPeer::SetTextFrom(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
     return SetDocumentText(length, fill);
 }
 
-bool TMemo::SetDocumentText(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+bool TMemoPeer::SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
     // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway.
-    if (length > Capacity)
+    if (length > TMemo::Capacity)
         return false;
     // The text is built in a document of its own, and the old one, kept by a reference, comes back when memory
     // runs out on the way, which Scintilla reports by throwing std::bad_alloc out of the call, or when fill fails.
@@ -319,7 +312,7 @@ bool TMemo::SetDocumentText(std::size_t length, const std::function<void(const T
                     converted = AnsiToUtf8(ansi);
                     bytes = converted;
                 }
-                within = bytes.size() <= Capacity - appended;
+                within = bytes.size() <= TMemo::Capacity - appended;
                 if (!within)
                     return;
                 SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
@@ -345,7 +338,7 @@ bool TMemo::SetDocumentText(std::size_t length, const std::function<void(const T
     return true;
 }
 
-QMenu* TMemo::CreateEditMenu() {
+QMenu* TMemoPeer::CreateEditMenu() {
     auto* menu = new QMenu(this);
     const bool selected = hasSelectedText();
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
@@ -366,7 +359,7 @@ QMenu* TMemo::CreateEditMenu() {
     return menu;
 }
 
-void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+void TMemoPeer::contextMenuEvent(QContextMenuEvent* event) {
     // The edit control's own menu, in the program's language whatever the locale; no redo, no zoom.
     QMenu* menu = CreateEditMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -374,7 +367,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
+void TMemoPeer::keyPressEvent(QKeyEvent* event) {
     const auto modifiers = event->modifiers();
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -402,7 +395,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(mapped.isAccepted());
 }
 
-void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+void TMemoPeer::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = ToCodePage(event->commitString());
     if (commit == event->commitString()) {
         QsciScintilla::inputMethodEvent(event);
@@ -413,7 +406,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     QsciScintilla::inputMethodEvent(&mapped);
 }
 
-QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const {
+QByteArray TMemoPeer::fromMimeData(const QMimeData* source, bool& rectangular) const {
     const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
     // A rectangular block from another Scintilla would be pasted as a block; here it is plain text.
     rectangular = false;
@@ -423,18 +416,18 @@ QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const
     return QByteArray(back.data(), static_cast<qsizetype>(back.size()));
 }
 
-void TMemo::focusInEvent(QFocusEvent* event) {
+void TMemoPeer::focusInEvent(QFocusEvent* event) {
     SendScintilla(SCI_HIDESELECTION, 0L);
     QsciScintilla::focusInEvent(event);
 }
 
-void TMemo::focusOutEvent(QFocusEvent* event) {
+void TMemoPeer::focusOutEvent(QFocusEvent* event) {
     // The selection shows only while the editor has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(event);
 }
 
-void TMemo::mousePressEvent(QMouseEvent* event) {
+void TMemoPeer::mousePressEvent(QMouseEvent* event) {
     // The middle button pastes nothing.
     if (event->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
@@ -454,25 +447,43 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+void TMemoPeer::mouseDoubleClickEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseDoubleClickEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemo::mouseMoveEvent(QMouseEvent* event) {
+void TMemoPeer::mouseMoveEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseMoveEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemo::wheelEvent(QWheelEvent* event) {
+void TMemoPeer::wheelEvent(QWheelEvent* event) {
     // Ctrl with the wheel scrolls as the wheel alone does; the text never zooms.
     QsciScintillaBase::wheelEvent(event);
 }
 
-void TMemo::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void TMemoPeer::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
 
-void TMemo::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+void TMemoPeer::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
 
-void TMemo::dropEvent(QDropEvent* event) { event->ignore(); }
+void TMemoPeer::dropEvent(QDropEvent* event) { event->ignore(); }
+
+TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWidgetFor(owner))) {}
+
+TMemo::~TMemo() { delete FPeer; }
+
+String TMemo::Text() const { return FPeer->Text(); }
+
+std::string_view TMemo::TextBytes(String& storage) const { return FPeer->TextBytes(storage); }
+
+bool TMemo::TextEquals(const String& text) const { return FPeer->TextEquals(text); }
+
+bool TMemo::SetText(const String& text) { return FPeer->SetText(text); }
+
+bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+    return FPeer->SetTextFrom(length, fill);
+}
+
+TControlPeer& TMemo::ControlPeer() const { return *FPeer; }

@@ -1,15 +1,12 @@
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/qt/Dialogs.h"
 
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSettings>
-#include <QStringView>
-
-std::function<std::optional<QString>(TFileDialog&)> TFileDialog::Interaction;
 
 namespace {
 
@@ -46,17 +43,6 @@ void KeepTypedNameOnFilterChange(QFileDialog& dialog) {
 
 } // namespace
 
-String ChosenFileName(const QString& name) {
-    String result;
-    result.reserve(static_cast<std::size_t>(name.size()));
-    for (const char32_t character : QStringView(name).toUcs4()) {
-        const char byte = UnicodeToAnsiChar(character);
-        // A '?' in place of the character would name another file; a NUL makes every file call refuse the name.
-        result += AnsiToUnicodeChar(static_cast<unsigned char>(byte)) == character ? byte : '\0';
-    }
-    return result;
-}
-
 QStringList QtNameFilters(const String& filter) {
     QStringList filters;
     for (const auto& [name, patterns] : FilterEntries(filter))
@@ -69,32 +55,22 @@ QStringList QtPatterns(const String& filter) {
     return entries.isEmpty() ? QStringList{QStringLiteral("*")} : entries.front().second;
 }
 
-void TFileDialog::SetFileName(const String& fileName) {
-    FFileName = fileName;
-    FOffered = AnsiToQString(fileName);
-}
-
-bool TFileDialog::Execute() {
-    const std::optional<QString> chosen = Interaction ? Interaction(*this) : RunInteractively();
-    if (!chosen || chosen->isEmpty())
-        return false;
-    String fileName = ChosenFileName(*chosen);
-    // The system's dialog refuses a name longer than it can hand back.
-    if (fileName.size() > MaxPath)
-        return false;
-    FFileName = std::move(fileName);
-    FOffered = *chosen;
-    return true;
-}
-
-std::optional<QString> TFileDialog::RunInteractively() {
+std::optional<std::u16string> TFileDialog::RunInteractively() {
     KeepNoSettings();
     QFileDialog dialog(nullptr, AnsiToQString(FTitle));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setSizeGripEnabled(true);
     dialog.setDefaultSuffix(QString());
-    Configure(dialog);
+    if (Kind() == fdOpen) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        // Any name is taken: a missing file, or a missing folder, makes the load fail afterwards.
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
     const auto entries = FilterEntries(FFilter);
     if (!entries.isEmpty()) {
         dialog.setNameFilters(QtNameFilters(FFilter));
@@ -110,21 +86,9 @@ std::optional<QString> TFileDialog::RunInteractively() {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
         apply(entries.front().first);
     }
-    if (!FOffered.isEmpty())
-        dialog.selectFile(FOffered);
+    if (!FOffered.empty())
+        dialog.selectFile(QString::fromStdU16String(FOffered));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
-}
-
-void TOpenDialog::Configure(QFileDialog& dialog) const {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Any name is taken: a missing file, or a missing folder, makes the load fail afterwards.
-    dialog.setFileMode(QFileDialog::AnyFile);
-}
-
-void TSaveDialog::Configure(QFileDialog& dialog) const {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog.selectedFiles().front().toStdU16String();
 }

@@ -1,7 +1,6 @@
-#include "platform/widgets/Menus.h"
+#include "platform/widgets/qt/Menus.h"
 
-#include "platform/widgets/AnsiQt.h"
-#include "platform/widgets/Application.h"
+#include "platform/widgets/qt/AnsiQt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,55 +47,58 @@ void TPopupMenu::keyPressEvent(QKeyEvent* event) {
     QMenu::keyPressEvent(event);
 }
 
-TMenuItem::TMenuItem(QObject* owner) : QObject(owner), FAction(new QAction(this)) {
-    connect(FAction, &QAction::triggered, this, [this] { Click(); });
+TMenuItemPeer::TMenuItemPeer(TMenuItem& item) : FItem(item), FAction(new QAction(this)) {
+    connect(FAction, &QAction::triggered, this, [this] { FItem.Click(); });
 }
 
-TMenuItem::~TMenuItem() {
+TMenuItemPeer::~TMenuItemPeer() {
     // A drop-down is a window of its own, not a child: it goes with its item.
     delete FAction;
     delete FSubMenu;
 }
 
-void TMenuItem::SetCaption(const String& caption) {
-    FCaption = caption;
-    FAction->setText(AnsiToQString(caption));
+void TMenuItemPeer::SetCaption(const QString& caption) {
+    FAction->setText(caption);
     if (FSubMenu)
         FSubMenu->setTitle(FAction->text());
 }
 
-void TMenuItem::Add(TMenuItem* item) {
+void TMenuItemPeer::Add(TMenuItemPeer& item) {
     if (!FSubMenu) {
         FSubMenu = new TPopupMenu(FAction->text());
         FAction->setMenu(FSubMenu);
     }
+    FSubMenu->addAction(item.Action());
+}
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FPeer(new TMenuItemPeer(*this)) {}
+
+TMenuItem::~TMenuItem() { delete FPeer; }
+
+void TMenuItem::SetCaption(const String& caption) {
+    FCaption = caption;
+    FPeer->SetCaption(AnsiToQString(caption));
+}
+
+void TMenuItem::Add(TMenuItem* item) {
     FItems.push_back(item);
-    FSubMenu->addAction(item->Action());
+    FPeer->Add(item->Peer());
 }
 
-void TMenuItem::Click() {
-    if (FSubMenu)
-        return;
-    CallEventHandler([this] {
-        if (OnClick)
-            OnClick(this);
-    });
-}
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FPeer(new TMainMenuPeer(*this)) {}
 
-TMainMenu::TMainMenu(QObject* owner) : QObject(owner) {}
+TMainMenu::~TMainMenu() { delete FPeer; }
 
-void TMainMenu::Add(TMenuItem* item) { FItems.push_back(item); }
-
-void TMainMenu::AttachTo(QMainWindow* window) {
+void TMainMenuPeer::AttachTo(QMainWindow* window) {
     FWindow = window;
     QMenuBar* bar = window->menuBar();
     bar->setFont(QApplication::font());
-    for (TMenuItem* item : FItems)
-        bar->addAction(item->Action());
+    for (TMenuItem* item : FMenu.Items())
+        bar->addAction(item->Peer().Action());
     qApp->installEventFilter(this);
 }
 
-bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
+bool TMainMenuPeer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !FWindow || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -106,14 +108,15 @@ bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
     const QChar letter = PressedLetter(*key);
     if (!letter.isLetterOrNumber())
         return false;
-    for (TMenuItem* item : FItems) {
-        if (FirstLetter(item->Action()->text()) != letter)
+    for (TMenuItem* item : FMenu.Items()) {
+        TMenuItemPeer& peer = item->Peer();
+        if (FirstLetter(peer.Action()->text()) != letter)
             continue;
-        if (item->SubMenu()) {
-            FWindow->menuBar()->setActiveAction(item->Action());
+        if (peer.SubMenu()) {
+            FWindow->menuBar()->setActiveAction(peer.Action());
             // Reached by keyboard, a drop-down opens with its first item highlighted, so that Enter runs it.
-            if (!item->SubMenu()->actions().isEmpty())
-                item->SubMenu()->setActiveAction(item->SubMenu()->actions().front());
+            if (!peer.SubMenu()->actions().isEmpty())
+                peer.SubMenu()->setActiveAction(peer.SubMenu()->actions().front());
         } else
             item->Click();
         return true;

@@ -1,7 +1,9 @@
-#include "platform/widgets/Application.h"
+#include "platform/widgets/qt/Application.h"
 
 #include "platform/CodePage.h"
-#include "platform/widgets/AnsiQt.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Form.h"
 
 #include <QEvent>
 #include <QLibraryInfo>
@@ -9,8 +11,6 @@
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -45,11 +45,6 @@ int ArgumentCount = 1;
 char ProgramName[] = "plomrik";
 char* Arguments[] = {ProgramName, nullptr};
 
-const String& OutOfMemoryText() {
-    static const String text = AnsiText(u8"Недостаточно памяти");
-    return text;
-}
-
 /// Qt's own texts (the dialogs' labels, buttons and tool tips) in Russian, as the program's are, whatever the locale.
 /// Without the translation file Qt's English texts stay, and the program runs all the same.
 void LoadQtTranslations(QCoreApplication& qt, const QString& folder) {
@@ -63,7 +58,8 @@ void LoadQtTranslations(QCoreApplication& qt, const QString& folder) {
 
 } // namespace
 
-void ShowWithCommand(QWidget& window, int showCommand) {
+void ShowWithCommand(TForm& form, int showCommand) {
+    QWidget& window = form.Peer();
     switch (showCommand) {
     case swShowMaximized:
         window.showMaximized();
@@ -78,17 +74,14 @@ void ShowWithCommand(QWidget& window, int showCommand) {
     }
 }
 
-TApplication::TApplication(const QString& translations) {
+TApplicationPeer::TApplicationPeer(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
     LoadQtTranslations(*FQt, translations);
     // The main form decides when the run ends, not the last window that closes.
     FQt->setQuitOnLastWindowClosed(false);
-    Application = this;
 }
 
-TApplication::~TApplication() {
-    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
-        delete *it;
+TApplicationPeer::~TApplicationPeer() {
     // Boxes shown without an owner and still open go with the program.
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -96,18 +89,26 @@ TApplication::~TApplication() {
             windows.append(window);
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
-    FQt.reset();
+}
+
+TApplication::TApplication(const String& translations)
+    : FPeer(std::make_unique<TApplicationPeer>(AnsiToQString(translations))) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
+        delete *it;
+    FPeer.reset();
     if (Application == this)
         Application = nullptr;
 }
 
-void TApplication::SetTitle(const String& title) { FTitle = title; }
-
-void TApplication::AddForm(QWidget* form) {
+void TApplication::AddForm(TForm* form) {
     FForms.push_back(form);
     if (!FMainForm) {
         FMainForm = form;
-        form->installEventFilter(new TMainFormCloseWatcher(form));
+        form->Peer().installEventFilter(new TMainFormCloseWatcher(&form->Peer()));
     }
 }
 
@@ -118,46 +119,9 @@ void TApplication::Run() {
     QApplication::exec();
 }
 
-String TApplication::ErrorBoxText(const String& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-        return message + ".";
-    return message;
-}
-
 void TApplication::ShowException(const Exception& error) {
     QMessageBox box(QMessageBox::Critical, AnsiToQString(FTitle), AnsiToQString(ErrorBoxText(error.Message())),
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-}
-
-Exception TApplication::AsException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& exception) {
-        return exception;
-    } catch (const std::bad_alloc&) {
-        return Exception(OutOfMemoryText());
-    } catch (...) {
-        return Exception("");
-    }
-}
-
-void TApplication::HandleException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        return;
-    } catch (...) {
-    }
-    ShowException(AsException(error));
-}
-
-void CallEventHandler(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (...) {
-        if (Application)
-            Application->HandleException(std::current_exception());
-    }
 }

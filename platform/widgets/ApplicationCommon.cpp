@@ -1,0 +1,53 @@
+#include "platform/widgets/Application.h"
+
+#include "platform/CodePage.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+const String& OutOfMemoryText() {
+    static const String text = AnsiText(u8"Недостаточно памяти");
+    return text;
+}
+
+} // namespace
+
+void TApplication::SetTitle(const String& title) { FTitle = title; }
+
+String TApplication::ErrorBoxText(const String& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+Exception TApplication::AsException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& exception) {
+        return exception;
+    } catch (const std::bad_alloc&) {
+        return Exception(OutOfMemoryText());
+    } catch (...) {
+        return Exception("");
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    ShowException(AsException(error));
+}
+
+void CallEventHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+    }
+}

@@ -1,0 +1,180 @@
+#include "platform/widgets/qt/Form.h"
+
+#include "platform/TimeSettings.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Controls.h"
+#include "platform/widgets/qt/Menus.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// A colour as Qt gives it; the system's colours are those of Qt's palette.
+QColor QtColor(TColor color) {
+    if (!IsSystemColor(color))
+        return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+    switch (color) {
+    case clBtnFace:
+        return QApplication::palette().color(QPalette::Button);
+    case clWindow:
+        return QApplication::palette().color(QPalette::Base);
+    case clWindowText:
+    default:
+        return QApplication::palette().color(QPalette::WindowText);
+    }
+}
+
+} // namespace
+
+/// Lays the controls out again whenever the client area changes size.
+class TFormPeer::TClientArea : public QWidget {
+public:
+    TClientArea(TFormPeer& form) : QWidget(&form), FForm(form) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { FForm.Arrange(); }
+
+private:
+    TFormPeer& FForm;
+};
+
+TFormPeer::TFormPeer(TForm& form) : FForm(form), FClient(new TClientArea(*this)) { setCentralWidget(FClient); }
+
+TForm::TForm(TComponent* owner) : TComponent(owner), FPeer(new TFormPeer(*this)) {}
+
+TForm::~TForm() {
+    // The controls' widgets are children of the window: they go first, through their components.
+    DestroyComponents();
+    delete FPeer;
+}
+
+void TForm::SetCaption(const String& caption) {
+    FCaption = caption;
+    FPeer->setWindowTitle(AnsiToQString(caption));
+}
+
+void TForm::SetClientSize(int width, int height) {
+    FClientWidth = width;
+    FClientHeight = height;
+    FPeer->ApplyClientSize();
+}
+
+void TForm::SetColor(TColor color) {
+    QPalette palette = FPeer->palette();
+    palette.setColor(QPalette::Window, QtColor(color));
+    FPeer->setPalette(palette);
+    FPeer->setAutoFillBackground(true);
+}
+
+void TForm::SetFont(const TFont& font) {
+    QFont qtFont(AnsiToQString(font.Name));
+    qtFont.setPixelSize(Scaled(font.Height));
+    FPeer->setFont(qtFont);
+    QPalette palette = FPeer->palette();
+    palette.setColor(QPalette::WindowText, QtColor(font.Color));
+    FPeer->setPalette(palette);
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    menu->Peer().AttachTo(FPeer);
+    FPeer->ApplyClientSize();
+}
+
+void TForm::Place(TControl* control, const TRect& bounds, int anchors) {
+    FPlacements.push_back({control, bounds, anchors, false});
+    FPeer->Arrange();
+}
+
+void TForm::AlignBottom(TControl* control, int height) {
+    FPlacements.push_back({control, Bounds(0, FClientHeight - height, FClientWidth, height), 0, true});
+    FPeer->Arrange();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove)
+        std::erase_if(FPlacements, [component](const TPlacement& placement) { return placement.Control == component; });
+    TComponent::Notification(component, operation);
+}
+
+int TForm::Scaled(int designPixels) const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return static_cast<int>(std::lround(designPixels * dpi / 96.0));
+}
+
+TRect TForm::ClientRect() const { return Bounds(0, 0, FPeer->ClientArea()->width(), FPeer->ClientArea()->height()); }
+
+void TForm::SetSize(int width, int height) { FPeer->resize(width, height); }
+
+int TForm::Width() const { return FPeer->width(); }
+
+int TForm::Height() const { return FPeer->height(); }
+
+void TForm::Show() { FPeer->show(); }
+
+void TForm::Close() { FPeer->close(); }
+
+void TFormPeer::ApplyClientSize() {
+    if (FForm.DesignClientWidth() <= 0 || FForm.DesignClientHeight() <= 0)
+        return;
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(FForm.Scaled(FForm.DesignClientWidth()), FForm.Scaled(FForm.DesignClientHeight()) + menuHeight);
+}
+
+void TFormPeer::Arrange() {
+    const int width = FClient->width();
+    const int height = FClient->height();
+    const int designWidth = FForm.Scaled(FForm.DesignClientWidth());
+    const int designHeight = FForm.Scaled(FForm.DesignClientHeight());
+    for (const TForm::TPlacement& placement : FForm.Placements()) {
+        const QRect bounds(FForm.Scaled(placement.Bounds.Left), FForm.Scaled(placement.Bounds.Top),
+                           FForm.Scaled(placement.Bounds.Width()), FForm.Scaled(placement.Bounds.Height()));
+        QWidget& control = placement.Control->ControlPeer().Widget();
+        if (placement.Bottom) {
+            control.setGeometry(0, height - bounds.height(), width, bounds.height());
+            continue;
+        }
+        // The distances to the right and bottom edges are those of the design.
+        const int rightGap = designWidth - (bounds.left() + bounds.width());
+        const int bottomGap = designHeight - (bounds.top() + bounds.height());
+        QRect geometry = bounds;
+        if ((placement.Anchors & akRight) && (placement.Anchors & akLeft))
+            geometry.setWidth(std::max(0, width - bounds.left() - rightGap));
+        else if (placement.Anchors & akRight)
+            geometry.moveLeft(width - rightGap - bounds.width());
+        if ((placement.Anchors & akBottom) && (placement.Anchors & akTop))
+            geometry.setHeight(std::max(0, height - bounds.top() - bottomGap));
+        else if (placement.Anchors & akBottom)
+            geometry.moveTop(height - bottomGap - bounds.height());
+        control.setGeometry(geometry);
+    }
+}
+
+void TFormPeer::showEvent(QShowEvent* event) {
+    if (!FShown && FForm.Position() == poScreenCenter) {
+        // Centred by its outer size on the primary screen, never at negative coordinates.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            const QSize outer = frameGeometry().size();
+            move(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
+                 std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
+        }
+    }
+    FShown = true;
+    QMainWindow::showEvent(event);
+}
+
+void TFormPeer::changeEvent(QEvent* event) {
+    // The time format follows the regional settings as they are when the system announces a change.
+    if (event->type() == QEvent::LocaleChange)
+        ReadRegionalSettings();
+    QMainWindow::changeEvent(event);
+}

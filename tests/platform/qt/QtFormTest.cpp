@@ -1,0 +1,34 @@
+// The framework's colours and font on Qt: the system's colours are those of Qt's palette.
+#include "platform/widgets/Form.h"
+#include "platform/widgets/qt/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPalette>
+
+TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
+    struct TCase {
+        const char* Name;
+        TColor Color;
+        QColor Expected;
+    } cases[] = {
+        {"black", clBlack, QColor(0, 0, 0)},
+        {"lime", clLime, QColor(0, 255, 0)},
+        {"parts", ColorFromRgb(1, 2, 3), QColor(1, 2, 3)},
+        {"button face", clBtnFace, QApplication::palette().color(QPalette::Button)},
+        {"window", clWindow, QApplication::palette().color(QPalette::Base)},
+        {"window text", clWindowText, QApplication::palette().color(QPalette::WindowText)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        form.SetColor(c.Color);
+        EXPECT_EQ(form.Peer().palette().color(QPalette::Window), c.Expected);
+        EXPECT_TRUE(form.Peer().autoFillBackground());
+        form.SetFont({"MS Sans Serif", 11, c.Color});
+        EXPECT_EQ(form.Peer().palette().color(QPalette::WindowText), c.Expected);
+        EXPECT_EQ(form.Peer().font().pixelSize(), form.Scaled(11));
+        EXPECT_EQ(form.Peer().font().family(), "MS Sans Serif");
+    }
+}

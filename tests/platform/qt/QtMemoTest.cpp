@@ -1,0 +1,329 @@
+// The editor's behaviour on Qt, and what only Qt's editor shows.
+#include "platform/widgets/Memo.h"
+#include "platform/widgets/qt/Memo.h"
+#include "tests/platform/MemoFixture.h"
+#include "tests/support/Sanitizers.h"
+#include "tests/support/WidgetDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+/// The viewport point of a text position.
+QPoint PointOf(TMemoPeer& memo, long position) {
+    return QPoint(static_cast<int>(memo.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                  static_cast<int>(memo.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
+}
+
+/// Many lines, as a blocklist has them.
+String Blocklist(int lines) {
+    String text;
+    for (int i = 0; i < lines; ++i)
+        text += "0.0.0.0 ads-" + std::to_string(i) + ".tracker-network.example\r\n";
+    return text;
+}
+
+/// The process's address space in use, in bytes.
+std::size_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+/// Tries a whole-text set with room for only headroom more bytes of address space, and ends the process with 0
+/// when the outcome was as expected and the editor still works: it holds the text it should, takes a typed key,
+/// and gives its whole text.
+[[noreturn]] void SetUnderLimit(TMemo& memo, const String& old, const String& text, double headroom, bool taken) {
+    const std::size_t limit =
+        AddressSpaceInUse() + static_cast<std::size_t>(headroom * static_cast<double>(text.size()));
+    struct rlimit rlimit {};
+    getrlimit(RLIMIT_AS, &rlimit);
+    rlimit.rlim_cur = limit;
+    setrlimit(RLIMIT_AS, &rlimit);
+    const bool set = memo.SetText(text);
+    PressKey(memo, Key('X'));
+    // A taken text is checked without a copy of it, for which the limit leaves no room.
+    const bool held =
+        set ? memo.Peer().SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == static_cast<long>(text.size()) + 1 &&
+                  memo.Peer().SendScintilla(QsciScintillaBase::SCI_GETCHARAT, 0UL) == 'x'
+            : memo.Text() == "x" + old;
+    std::fprintf(stderr, "set %s, text %s\n", set ? "taken" : "refused", held ? "held" : "damaged");
+    std::fflush(stderr);
+    std::_Exit(set == taken && held ? 0 : 1);
+}
+
+} // namespace
+
+TEST_F(MemoTest, TheTextIsDrawnInAFixedPitchFace) {
+    // Whatever fonts the machine has: every character takes the same width.
+    const long wide = Peer().SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WWWWWWWWWW");
+    const long narrow = Peer().SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(wide, narrow);
+}
+
+TEST_F(MemoTest, WithoutAssistiveTechnologyTheEditorIsAnEditableTextThatCountsNoCharacters) {
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&Peer());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    // The base class's text interface would count the characters up to the caret at every key.
+    EXPECT_EQ(accessible->textInterface(), nullptr);
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+    FMemo->SetText("a");
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+}
+
+TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
+    Type("жé€");
+    EXPECT_EQ(FMemo->Text(), "\xE6?\x88");
+
+    FMemo->SetText("");
+    QApplication::clipboard()->setText(QString::fromUtf8("Ё\t✓x"));
+    Peer().paste();
+    EXPECT_EQ(FMemo->Text(), "\xA8\t?x");
+
+    FMemo->SetText("");
+    QInputMethodEvent input;
+    input.setCommitString(QString::fromUtf8("日я"));
+    QApplication::sendEvent(&Peer(), &input);
+    EXPECT_EQ(FMemo->Text(), "?\xFF");
+}
+
+TEST_F(MemoTest, PastedLineBreaksBecomeCrLf) {
+    QApplication::clipboard()->setText("a\nb\rc");
+    Peer().paste();
+    EXPECT_EQ(FMemo->Text(), "a\r\nb\r\nc");
+}
+
+TEST_F(MemoTest, WholeTextSetEmptiesTheUndoHistoryAndPutsTheCaretAtTheStart) {
+    Type("typed");
+    ASSERT_TRUE(Peer().isUndoAvailable());
+    ASSERT_TRUE(FMemo->SetText("one\r\ntwo"));
+    EXPECT_FALSE(Peer().isUndoAvailable());
+    int line = -1, index = -1;
+    Peer().getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 0);
+    ASSERT_TRUE(FMemo->SetText(""));
+    EXPECT_EQ(FMemo->Text(), "");
+}
+
+TEST_F(MemoTest, ARefusedSetKeepsTheCaretAndTheUndoHistory) {
+    ASSERT_TRUE(FMemo->SetText("old"));
+    Peer().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3L);
+    Type("er");
+    TMemo::TScopedCapacity capacity(4);
+    ASSERT_FALSE(FMemo->SetText("too long"));
+    Type("!");
+    EXPECT_EQ(FMemo->Text(), "older!");
+    Peer().undo();
+    Peer().undo();
+    EXPECT_EQ(FMemo->Text(), "old");
+}
+
+TEST_F(MemoTest, AfterAWholeTextSetEnterStillPutsCrLfAndALetterIsStillOneCharacter) {
+    ASSERT_TRUE(FMemo->SetText("\xE6"));
+    Peer().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    Press(kReturn, ssNone);
+    Type("я");
+    Press(kBackspace, ssNone);
+    Type("ю");
+    EXPECT_EQ(FMemo->Text(), "\xE6\r\n\xFE");
+}
+
+struct TMemoryLimitCase {
+    const char* Name;
+    double Headroom; // in bytes of the new text
+    bool Taken;
+};
+
+class MemoMemoryLimitTest : public MemoTest, public testing::WithParamInterface<TMemoryLimitCase> {};
+
+TEST_P(MemoMemoryLimitTest, OutOfMemoryRefusesTheSetAndLeavesAWorkingEditorWithTheOldText) {
+    // AddressSanitizer's allocator ends the process on exhausted memory instead of throwing std::bad_alloc.
+    if (UnderAddressSanitizer)
+        GTEST_SKIP()
+            << "under AddressSanitizer an exhausted memory aborts the process instead of throwing std::bad_alloc";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const String old = Blocklist(1000);
+    ASSERT_TRUE(FMemo->SetText(old));
+    const String text = Blocklist(300000);
+    EXPECT_EXIT(SetUnderLimit(*FMemo, old, text, GetParam().Headroom, GetParam().Taken), testing::ExitedWithCode(0),
+                GetParam().Taken ? "set taken, text held" : "set refused, text held");
+}
+
+INSTANTIATE_TEST_SUITE_P(Headrooms, MemoMemoryLimitTest,
+                         testing::Values(TMemoryLimitCase{"NoRoomForTheDocument", 0.5, false},
+                                         TMemoryLimitCase{"RoomForTheBytesButNotTheLines", 1.05, false},
+                                         TMemoryLimitCase{"RoomForTheTextButNotToEditIt", 1.6, false},
+                                         TMemoryLimitCase{"RoomEnough", 4.0, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MemoTest, LongLinesScrollSidewaysInsteadOfWrapping) {
+    ASSERT_TRUE(FMemo->SetText(String(2000, 'x') + "\r\nnext"));
+    EXPECT_EQ(Peer().wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(Peer().lines(), 2);
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL), 1);
+    EXPECT_EQ(Peer().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Peer().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(MemoTest, NeitherKeysNorCtrlWithTheWheelZoom) {
+    ASSERT_TRUE(FMemo->SetText(KeyStart));
+    Press(kKeypadPlus, ssCtrl);
+    Press(kMinus, ssCtrl);
+    Press(kPlus, ssCtrl);
+    QWidget* viewport = Peer().viewport();
+    const QPointF point(10, 10);
+    QWheelEvent wheel(point, viewport->mapToGlobal(point), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+}
+
+TEST_F(MemoTest, APressInsideTheSelectionPutsTheCaretThereSoThatNothingIsDragged) {
+    ASSERT_TRUE(FMemo->SetText(KeyStart));
+    Select(4, 7);
+    QTest::mousePress(Peer().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(Peer(), 5));
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 5);
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
+    QTest::mouseRelease(Peer().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(Peer(), 5));
+    EXPECT_EQ(FMemo->Text(), KeyStart);
+}
+
+TEST_F(MemoTest, DroppedTextIsNotTaken) {
+    ASSERT_TRUE(FMemo->SetText(KeyStart));
+    QMimeData data;
+    data.setText("dropped");
+    QDragEnterEvent enter(PointOf(Peer(), 4), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Peer().viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(PointOf(Peer(), 4), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Peer().viewport(), &drop);
+    EXPECT_EQ(FMemo->Text(), KeyStart);
+}
+
+TEST_F(MemoTest, NoModifierMakesADragSelectARectangle) {
+    ASSERT_TRUE(FMemo->SetText(KeyStart));
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::ControlModifier | Qt::AltModifier}) {
+        Select(0, 0);
+        QTest::mousePress(Peer().viewport(), Qt::LeftButton, modifiers, PointOf(Peer(), 1));
+        QMouseEvent move(QEvent::MouseMove, PointOf(Peer(), 13), Peer().viewport()->mapToGlobal(PointOf(Peer(), 13)),
+                         Qt::NoButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(Peer().viewport(), &move);
+        QTest::mouseRelease(Peer().viewport(), Qt::LeftButton, modifiers, PointOf(Peer(), 13));
+        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0) << modifiers;
+        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1) << modifiers;
+    }
+}
+
+TEST_F(MemoTest, TheMiddleButtonPastesNothing) {
+    if (!QApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "this platform has no selection clipboard for the middle button to paste";
+    ASSERT_TRUE(FMemo->SetText(KeyStart));
+    QApplication::clipboard()->setText("pasted", QClipboard::Selection);
+    QTest::mouseClick(Peer().viewport(), Qt::MiddleButton, Qt::NoModifier, PointOf(Peer(), 4));
+    EXPECT_EQ(FMemo->Text(), KeyStart);
+}
+
+namespace {
+
+struct TMenuCase {
+    const char* Name;
+    String Text;
+    long Anchor;
+    long Caret;
+    bool Typed;
+    bool ClipboardText;
+    std::vector<bool> Enabled;
+};
+
+const TMenuCase MenuCases[] = {
+    {"EmptyEditor", "", 0, 0, false, false, {false, false, false, false, false, false}},
+    {"TextWithoutSelection", "abc", 1, 1, false, true, {false, false, false, true, false, true}},
+    {"SelectionAfterTyping", "abc", 1, 2, true, false, {true, true, true, false, true, true}},
+    {"AllSelected", "abc", 0, 3, false, true, {false, true, true, true, true, false}},
+};
+
+class MemoMenuTest : public MemoTest, public testing::WithParamInterface<TMenuCase> {};
+
+} // namespace
+
+TEST_P(MemoMenuTest, TheRightClickMenuIsTheEditControlsInRussianWithItemsThatCannotActGreyedOut) {
+    const TMenuCase& menuCase = GetParam();
+    ASSERT_TRUE(FMemo->SetText(menuCase.Text));
+    if (menuCase.Typed) {
+        Type("z");
+        Press(kBackspace, ssNone);
+    }
+    Select(menuCase.Anchor, menuCase.Caret);
+    if (menuCase.ClipboardText)
+        QApplication::clipboard()->setText("clip");
+    else
+        QApplication::clipboard()->clear();
+
+    const QPoint point = PointOf(Peer(), 0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, Peer().viewport()->mapToGlobal(point));
+    QApplication::sendEvent(Peer().viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    std::vector<bool> enabled;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) {
+            captions.append(action->text());
+            enabled.push_back(action->isEnabled());
+        }
+    menu->close();
+    EXPECT_EQ(captions, QString::fromUtf8("Отменить|Вырезать|Копировать|Вставить|Удалить|Выделить все").split('|'));
+    EXPECT_EQ(enabled, menuCase.Enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MemoMenuTest, testing::ValuesIn(MenuCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MemoTest, TheMenuItemsActOnTheText) {
+    ASSERT_TRUE(FMemo->SetText("one two"));
+    Select(0, 4);
+    auto run = [&](const char* caption) {
+        std::unique_ptr<QMenu> menu(Peer().CreateEditMenu());
+        for (QAction* action : menu->actions())
+            if (action->text() == QString::fromUtf8(caption))
+                action->trigger();
+    };
+    run("Вырезать");
+    EXPECT_EQ(FMemo->Text(), "two");
+    run("Вставить");
+    EXPECT_EQ(FMemo->Text(), "one two");
+    run("Отменить");
+    EXPECT_EQ(FMemo->Text(), "two");
+    run("Выделить все");
+    run("Копировать");
+    run("Удалить");
+    EXPECT_EQ(FMemo->Text(), "");
+    run("Вставить");
+    EXPECT_EQ(FMemo->Text(), "two");
+}

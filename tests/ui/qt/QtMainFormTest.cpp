@@ -1,0 +1,78 @@
+// The main window on Qt: the editor's caret and scroll, the pointer over the menu bar, the locale's change.
+#include "document/StatusMessages.h"
+#include "document/TextFiles.h"
+#include "platform/Environment.h"
+#include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Form.h"
+#include "platform/widgets/qt/Memo.h"
+#include "platform/widgets/qt/Menus.h"
+#include "platform/widgets/qt/StatusBar.h"
+#include "tests/support/Locales.h"
+#include "tests/ui/MainFormFixture.h"
+#include "ui/Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
+    WriteHosts(Lines(300));
+    TMainForm& form = ShowWindow();
+    form.HostsMemo->Peer().setCursorPosition(250, 3);
+    form.HostsMemo->Peer().setFirstVisibleLine(200);
+    ASSERT_TRUE(LoadFileToMemo(HostsPath));
+    int line = 0, index = 0;
+    form.HostsMemo->Peer().getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 250);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(form.HostsMemo->Peer().firstVisibleLine(), 200);
+
+    WriteHosts(Lines(301));
+    ASSERT_TRUE(LoadFileToMemo(HostsPath));
+    form.HostsMemo->Peer().getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+}
+
+TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
+    WriteHosts("x");
+    TMainForm& form = ShowWindow();
+    const String before = form.StatusBar->SimpleText();
+    QMenuBar* bar = form.Peer().menuBar();
+    for (TMenuItem* item : {form.N2, form.N3, form.N1}) {
+        QAction* action = item->Peer().Action();
+        SCOPED_TRACE(action->text().toStdString());
+        bool hovered = false;
+        QObject::connect(action, &QAction::hovered, bar, [&] { hovered = true; });
+        // Through the window, as the system delivers a move: the bar then lights the item and shows its tip.
+        QTest::mouseMove(form.Peer().windowHandle(), bar->mapTo(&form.Peer(), bar->actionGeometry(action).center()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hovered; }));
+        EXPECT_EQ(bar->activeAction(), action);
+        QObject::disconnect(action, &QAction::hovered, bar, nullptr);
+    }
+    EXPECT_EQ(form.StatusBar->SimpleText(), before);
+    EXPECT_EQ(form.StatusBar->Peer().Label()->text(), AnsiToQString(before));
+    EXPECT_EQ(form.Peer().findChildren<QStatusBar*>().size(), 1);
+}
+
+TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
+    TTestLocales locales({{"en_US", "UTF-8", "en_US.UTF-8"}});
+    ASSERT_TRUE(locales.Problem().empty()) << locales.Problem();
+    TVariableRestorer lcAll("LC_ALL");
+    lcAll.Set("C");
+    SetTimeSettingsReaderForTesting({});
+    ReadRegionalSettings();
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
+
+    lcAll.Set("en_US.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&form.Peer(), &change);
+    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
+    ShowStatus(MsgFileOpened());
+    EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07 AM] " + MsgFileOpened());
+}

@@ -1,0 +1,227 @@
+// The menu commands on Qt: the drop-down's highlight, and the real file dialogs as a user works them.
+#include "document/StatusMessages.h"
+#include "platform/widgets/qt/Menus.h"
+#include "tests/support/Locales.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/ui/MenuCommandsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace {
+
+/// Runs check on the first modal file dialog that opens, from inside its own event loop.
+void OnFileDialog(std::function<void(QFileDialog&)> check) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            check(*dialog);
+        }
+    });
+    timer->start(10);
+}
+
+QStringList ShownNames(QFileDialog& dialog) {
+    QStringList names;
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    if (!view || !view->model())
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names.append(view->model()->index(row, 0, root).data().toString());
+    return names;
+}
+
+} // namespace
+
+TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEnterRunsIt) {
+    TMainForm& form = ShowWindow();
+    PressAlt(form, "р");
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(OpenDropDown(form), form.N3);
+    EXPECT_EQ(popup, form.N3->Peer().SubMenu());
+    EXPECT_EQ(popup->activeAction(), form.N4->Peer().Action());
+    PressKeyInDropDown(form, kReturn);
+    ASSERT_EQ(Dialogs.Asked.size(), 1u);
+    EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
+    EXPECT_EQ(OpenDropDown(form), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+class RealFileDialogTest : public MenuCommandsTest {
+protected:
+    /// Types a name into the dialog's name box and presses Enter.
+    static void TypeName(QFileDialog& dialog, const std::string& name) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(name));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    TScopedFileDialogInteraction RealDialogs{nullptr};
+};
+
+TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {
+    TMainForm& form = CreateWindow();
+    WriteBytes(Drive.File("hosts"), "x");
+    WriteBytes(Drive.File("copy.txt"), "x");
+    form.OpenDialog->SetFileName(Drive.File("copy.txt"));
+    QStringList shown, filters;
+    QString title;
+    bool modal = false, resizable = false;
+    OnFileDialog([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        modal = dialog.windowModality() == Qt::ApplicationModal;
+        resizable = dialog.isSizeGripEnabled();
+        // The folder is read in the background; wait until its files are listed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = ShownNames(dialog)).contains("hosts"); }));
+        dialog.reject();
+    });
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    EXPECT_EQ(title, QString::fromUtf8("Открытие файла резервной копии"));
+    EXPECT_EQ(filters, QStringList{QString::fromUtf8("Файлы (*.*)")});
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(resizable);
+    EXPECT_TRUE(shown.contains("hosts")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("copy.txt")) << shown.join(", ").toStdString();
+}
+
+TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
+    TTempDir home;
+    TVariableRestorer homeVariable("HOME");
+    homeVariable.Set(home.Path().c_str());
+    TMainForm& form = CreateWindow();
+
+    const std::string typed = Drive.File("no folder/new copy");
+    OnFileDialog([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(form.OpenDialog->Execute());
+    EXPECT_EQ(form.OpenDialog->FileName(), typed);
+
+    OnFileDialog([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        // The name chosen last is offered again (whole, as its folder does not exist).
+        EXPECT_TRUE(edit->text().endsWith("new copy")) << edit->text().toStdString();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    EXPECT_EQ(form.OpenDialog->FileName(), typed);
+
+    // The save dialog takes an existing file without asking.
+    WriteBytes(Drive.File("existing"), "old");
+    OnFileDialog([&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(Drive.File("existing")));
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(form.SaveDialog->Execute());
+    EXPECT_EQ(form.SaveDialog->FileName(), Drive.File("existing"));
+
+    delete MainForm;
+    MainForm = nullptr;
+    EXPECT_TRUE(FilesUnder(home.Path()).empty()) << testing::PrintToString(FilesUnder(home.Path()));
+}
+
+TEST_F(RealFileDialogTest, ATypedNameOutsideTheCodePageFailsSaveCopyAndIsOfferedAgainAsTyped) {
+    TMainForm& form = CreateWindow();
+    const std::vector<std::string> before = FilesUnder(Drive.Path());
+    OnFileDialog([&](QFileDialog& dialog) { TypeName(dialog, Drive.File("café.txt")); });
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+    EXPECT_EQ(FilesUnder(Drive.Path()), before);
+
+    QString offered;
+    OnFileDialog([&](QFileDialog& dialog) {
+        offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog.reject();
+    });
+    Choose(form.N5);
+    EXPECT_EQ(offered, QString::fromUtf8("café.txt"));
+}
+
+TEST_F(RealFileDialogTest, ATypedNameWithABackslashComesBackAsTyped) {
+    TMainForm& form = CreateWindow();
+    std::filesystem::create_directories(Drive.File("a"));
+    for (TFileDialog* dialog : std::initializer_list<TFileDialog*>{form.OpenDialog, form.SaveDialog}) {
+        OnFileDialog([&](QFileDialog& shown) { TypeName(shown, Drive.File("a\\b")); });
+        EXPECT_TRUE(dialog->Execute());
+        EXPECT_EQ(dialog->FileName(), Drive.File("a\\b"));
+    }
+}
+
+TEST_F(RealFileDialogTest, PickingTheFileTypeAgainKeepsTheTypedName) {
+    TMainForm& form = CreateWindow();
+    QString afterPick;
+    OnFileDialog([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(types, nullptr);
+        edit->setText(QString::fromStdString(Drive.File("copy.bak")));
+        // The user opens the file-type box and picks its one entry again.
+        types->showPopup();
+        QTest::keyClick(types->view(), Qt::Key_Return);
+        afterPick = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(form.SaveDialog->Execute());
+    EXPECT_EQ(afterPick, QString::fromStdString(Drive.File("copy.bak")));
+    EXPECT_EQ(form.SaveDialog->FileName(), Drive.File("copy.bak"));
+}
+
+TEST_F(RealFileDialogTest, TheDialogsSpeakRussian) {
+    TMainForm& form = CreateWindow();
+    struct TSeen {
+        QString Accept, Cancel, FileNameLabel, LookInLabel, BackTip;
+    };
+    const auto look = [](TSeen& seen, QDialogButtonBox::StandardButton accept) {
+        OnFileDialog([&seen, accept](QFileDialog& dialog) {
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            seen.Accept = buttons->button(accept)->text();
+            seen.Cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            seen.FileNameLabel = dialog.findChild<QLabel*>("fileNameLabel")->text();
+            seen.LookInLabel = dialog.findChild<QLabel*>("lookInLabel")->text();
+            seen.BackTip = dialog.findChild<QWidget*>("backButton")->toolTip();
+            dialog.reject();
+        });
+    };
+    TSeen open, save;
+    look(open, QDialogButtonBox::Open);
+    EXPECT_FALSE(form.OpenDialog->Execute());
+    look(save, QDialogButtonBox::Save);
+    EXPECT_FALSE(form.SaveDialog->Execute());
+    EXPECT_EQ(open.Accept, QString::fromUtf8("&Открыть"));
+    EXPECT_EQ(save.Accept, QString::fromUtf8("&Сохранить"));
+    for (const TSeen* seen : {&open, &save}) {
+        EXPECT_EQ(seen->Cancel, QString::fromUtf8("Отмена"));
+        EXPECT_EQ(seen->FileNameLabel, QString::fromUtf8("&Имя файла:"));
+        EXPECT_EQ(seen->LookInLabel, QString::fromUtf8("Перейти к:"));
+        EXPECT_EQ(seen->BackTip, QString::fromUtf8("Назад"));
+    }
+}
