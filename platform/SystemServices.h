@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+#include "platform/Clock.h"
+
+#include <vector>
+
+// What each system's folder (posix/, win32/) gives the shared services; only the platform library includes it.
+
+/// The process environment as the run-time library copied it when the process started, as ANSI "NAME=value".
+std::vector<String> StartupEnvironmentEntries();
+
+/// The system clock's local time of day; the fraction of the second is dropped.
+TTimeOfDay SystemTimeOfDay();
