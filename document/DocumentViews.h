@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 
 #include <cstddef>
+#include <string_view>
 
 /// What the document needs of the editor: its whole text, got, compared and set.
 class TEditorText {
@@ -10,6 +11,12 @@ public:
     virtual ~TEditorText() = default;
     /// The whole text: lines separated by CR LF, no NUL.
     virtual String GetText() const = 0;
+    /// The whole text as GetText gives it, valid until the text changes: the editor's own bytes where they are in
+    /// that form already, else a copy held in storage.
+    virtual std::string_view TextBytes(String& storage) const {
+        storage = GetText();
+        return storage;
+    }
     /// Whether text equals the whole text byte for byte.
     virtual bool TextEquals(const String& text) const { return GetText() == text; }
     /// The most bytes of text that it can hold; a file with more before its first NUL fails to load unread.

@@ -169,7 +169,9 @@ bool MemoTextIsCut() { return CutText; }
 bool SaveMemoToFile(const String& fileName) {
     bool saved = false;
     try {
-        WriteWholeFile(FileNameOnThisSystem(fileName), Editor().GetText());
+        // Most hosts files are ASCII, which the editor keeps as it is: they are written from its own buffer.
+        String storage;
+        WriteWholeFile(FileNameOnThisSystem(fileName), Editor().TextBytes(storage));
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

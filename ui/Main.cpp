@@ -21,6 +21,7 @@ class TMemoText : public TEditorText {
 public:
     explicit TMemoText(TMemo& memo) : FMemo(memo) {}
     String GetText() const override { return FMemo.Text(); }
+    std::string_view TextBytes(String& storage) const override { return FMemo.TextBytes(storage); }
     bool TextEquals(const String& text) const override { return FMemo.TextEquals(text); }
     std::size_t TextCapacity() const override { return TMemo::Capacity; }
     bool SetText(const String& text) override { return FMemo.SetText(text); }

@@ -167,21 +167,21 @@ TFileText ReadUpToNul(int fd, std::size_t expected, std::size_t limit) {
 }
 
 /// Every byte from the start to the end; expected is the size as last seen.
-bool ReadAll(int fd, String& content, std::size_t expected) {
-    ReserveRoom(content, expected + 1);
-    content.resize(expected + 1);
+bool ReadAll(int fd, TByteBuffer& content, std::size_t expected) {
+    // A byte more than expected, so that a file grown meanwhile shows at once.
+    content = TByteBuffer(expected + 1);
     std::size_t size = 0;
     for (;;) {
-        if (size == content.size())
-            content.resize(content.size() * 2);
-        ssize_t got = PRead(fd, content.data() + size, content.size() - size, static_cast<off_t>(size));
+        if (size == content.Size())
+            content.Grow(content.Size() * 2);
+        ssize_t got = PRead(fd, content.Data() + size, content.Size() - size, static_cast<off_t>(size));
         if (got < 0)
             return false;
         if (got == 0)
             break;
         size += static_cast<std::size_t>(got);
     }
-    content.resize(size);
+    content.Shrink(size);
     return true;
 }
 
@@ -272,17 +272,17 @@ public:
         if (now.st_nlink == 0)
             Refuse(ENOENT);
         FStatus = now;
-        String old;
+        TByteBuffer old;
         if (!FCreated) {
             CheckAttributes();
             if (!ReadAll(FFile.Fd(), old, static_cast<std::size_t>(FStatus.st_size)))
                 Refuse(errno);
         }
-        CheckRoom(bytes.size(), old.size());
-        if (bytes.size() > old.size())
+        CheckRoom(bytes.size(), old.Size());
+        if (bytes.size() > old.Size())
             Reserve(bytes.size());
         if (!Replace(bytes))
-            Undo(old, errno);
+            Undo(old.View(), errno);
         // The bytes are on disk once fdatasync has succeeded, so what close reports no longer matters.
     }
 
@@ -392,7 +392,7 @@ private:
         return RetryInterrupted([&] { return FileCalls().FDataSync(FFile.Fd()); }) == 0;
     }
 
-    [[noreturn]] void Undo(const String& old, int code) {
+    [[noreturn]] void Undo(std::string_view old, int code) {
         if (FCreated) {
             if (!RemoveCreated())
                 throw EFileDamaged(WriteError, code);

@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/AnsiQt.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -131,6 +133,15 @@ private:
     long FLayoutCache;
 };
 
+/// The editor's accessible while no assistive technology listens: its role and name, without the text interface of
+/// the base class, which counts the characters from the start of the text to the caret at every keystroke and every
+/// caret move, so that typing near the end of a large file takes a large part of a second.
+QAccessibleInterface* EditorAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TMemo") || QAccessible::isActive() || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
 /// Whether size bytes can be had now; the room is given back at once.
 bool RoomFor(std::size_t size) {
     // Through a volatile pointer, as a compiler may drop an allocation that is freed unused.
@@ -148,6 +159,7 @@ std::size_t RoomToEdit(std::size_t size) { return size + size / 3; }
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+    CreateAccessibility();
     CreateDocument();
     CreateLook();
     CreateKeys();
@@ -157,6 +169,16 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
 TMemo::TScopedCapacity::TScopedCapacity(std::size_t capacity) : FSaved(Capacity) { Capacity = capacity; }
 
 TMemo::TScopedCapacity::~TScopedCapacity() { Capacity = FSaved; }
+
+void TMemo::CreateAccessibility() {
+    static const bool installed = (QAccessible::installFactory(EditorAccessible), true);
+    (void)installed;
+    // The base class turns each insertion and deletion into an accessibility event, whose position it counts in
+    // characters from the start of the text. With no assistive technology listening, nothing takes those events, and
+    // nothing else here listens to changes of the text: none are sent.
+    if (!QAccessible::isActive())
+        SendScintilla(SCI_SETMODEVENTMASK, 0L);
+}
 
 void TMemo::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
@@ -215,6 +237,16 @@ String TMemo::Text() const {
     const std::size_t length = Length();
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return Utf8ToAnsi(std::string_view(bytes, length));
+}
+
+std::string_view TMemo::TextBytes(String& storage) const {
+    const std::size_t length = Length();
+    const std::string_view bytes(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
+    // ASCII is its own ANSI.
+    if (IsAscii(bytes))
+        return bytes;
+    storage = Utf8ToAnsi(bytes);
+    return storage;
 }
 
 bool TMemo::TextEquals(const String& text) const {

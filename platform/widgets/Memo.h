@@ -19,6 +19,9 @@ public:
 
     /// The whole text in the ANSI code page.
     String Text() const;
+    /// The whole text in the ANSI code page, valid until the text changes: the document's own bytes when they are
+    /// all ASCII, else converted into storage.
+    std::string_view TextBytes(String& storage) const;
     /// Whether text equals the whole text; a text whose length differs is told apart without converting.
     bool TextEquals(const String& text) const;
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
@@ -59,6 +62,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void CreateAccessibility();
     void CreateDocument();
     void CreateDocumentModes();
     void CreateLook();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -130,6 +131,39 @@ TEST_F(MemoTest, EveryByteButNulSurvivesTheEditor) {
     ASSERT_TRUE(FMemo->SetText(bytes));
     EXPECT_EQ(FMemo->Text(), bytes);
     EXPECT_TRUE(FMemo->TextEquals(bytes));
+}
+
+TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwise) {
+    struct TCase {
+        String Text;
+        bool Converted;
+    };
+    const TCase cases[] = {
+        {"", false},
+        {"127.0.0.1 localhost\r\n0.0.0.0 ads.example", false},
+        {"# \xC1\xEB\xEE\xEA\r\n0.0.0.0 ads.example", true},
+        {AllBytesButNul(), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Text));
+        ASSERT_TRUE(FMemo->SetText(c.Text));
+        String storage;
+        const std::string_view bytes = FMemo->TextBytes(storage);
+        EXPECT_EQ(bytes, c.Text);
+        EXPECT_EQ(storage.empty(), !c.Converted);
+    }
+}
+
+TEST_F(MemoTest, WithoutAssistiveTechnologyTheEditorIsAnEditableTextThatCountsNoCharacters) {
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(FMemo.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    // The base class's text interface would count the characters up to the caret at every key.
+    EXPECT_EQ(accessible->textInterface(), nullptr);
+    EXPECT_EQ(FMemo->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+    FMemo->SetText("a");
+    EXPECT_EQ(FMemo->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
 }
 
 TEST_F(MemoTest, TextEqualsTellsEveryDifference) {

@@ -104,10 +104,16 @@ QStringList FilesUnder(const std::string& folder) {
 
 TEST_F(MenuCommandsTest, SaveWritesTheEditorsTextOverTheHostsFile) {
     TMainForm& form = CreateWindow();
-    ASSERT_TRUE(form.HostsMemo->SetText("10.0.0.1 router\r\n127.0.0.1 localhost"));
-    Choose(form.N2);
-    EXPECT_EQ(ReadBytes(HostsFile()), "10.0.0.1 router\r\n127.0.0.1 localhost");
-    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
+    // ASCII is written from the editor's own buffer, any other text from its conversion to the code page.
+    const String texts[] = {"10.0.0.1 router\r\n127.0.0.1 localhost", "# \xD0\xEE\xF3\xF2\xE5\xF0\r\n10.0.0.1 router\r\n", ""};
+    for (const String& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        ASSERT_TRUE(form.HostsMemo->SetText(text));
+        Choose(form.N2);
+        EXPECT_EQ(ReadBytes(HostsFile()), text);
+        EXPECT_EQ(form.HostsMemo->Text(), text);
+        EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
+    }
     EXPECT_TRUE(Dialogs.Asked.empty());
 }
 
