@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 #include "platform/Clock.h"
 
+#include <cstddef>
 #include <vector>
 
 // What each system's folder (posix/, win32/) gives the shared services; only the platform library includes it.
@@ -12,3 +13,6 @@ std::vector<String> StartupEnvironmentEntries();
 
 /// The system clock's local time of day; the fraction of the second is dropped.
 TTimeOfDay SystemTimeOfDay();
+
+/// Advises the system on a large room that is about to be filled; a hint, whose failure changes nothing.
+void AdviseLargeRoom(char* room, std::size_t size);

@@ -32,6 +32,16 @@ set_tests_properties(WineLocales PROPERTIES FIXTURES_SETUP WineLocales TIMEOUT 1
 
 add_library(PlomrikWindowsTestMain STATIC support/WindowsTestMain.cpp)
 target_link_libraries(PlomrikWindowsTestMain PUBLIC GTest::gtest PRIVATE PlomrikOptions)
+# Temporary folders, and the second process of the sharing tests, which the test programs find beside themselves.
+add_library(PlomrikTestSupport STATIC support/TempDir.h support/TempDir.cpp
+            support/win32/FileHolder.h support/win32/FileHolderClient.cpp)
+target_include_directories(PlomrikTestSupport PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(PlomrikTestSupport PRIVATE PlomrikOptions)
+add_executable(FileHolder support/win32/FileHolder.cpp)
+target_link_options(FileHolder PRIVATE -municode)
+target_link_libraries(FileHolder PRIVATE PlomrikOptions)
+set_target_properties(FileHolder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(PlomrikTestSupport FileHolder)
 
 # plomrik_test(Name SOURCES ... LIBRARIES ... [LOCALES lang... LOCALE_FILTER pattern]): a Windows test program and
 # its run; each LOCALES entry runs the cases that LOCALE_FILTER selects once more, with LANG naming that locale.

@@ -1,5 +1,5 @@
-#include "platform/Memory.h"
+#include "platform/SystemServices.h"
 
 // The system gives a large allocation its pages as they are touched, and large pages need a privilege that a user
-// does not hold: the room is all there is to ask for.
-void ReserveRoom(String& text, std::size_t size) { text.reserve(size); }
+// does not hold: there is nothing to ask for.
+void AdviseLargeRoom(char*, std::size_t) {}

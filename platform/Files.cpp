@@ -1,0 +1,215 @@
+#include "platform/Files.h"
+
+#include "platform/Exception.h"
+#include "platform/Memory.h"
+#include "platform/SystemFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+// The load and the save, the same on every system: which checks come first, what is reserved, what is written
+// and in which order, and what is put back when something fails. Only the primitives of TSystemFile differ.
+
+namespace {
+
+const char* const OpenError = "Cannot open file";
+const char* const ReadError = "Cannot read file";
+const char* const CreateError = "Cannot create file";
+const char* const WriteError = "Cannot write file";
+
+/// What a read takes from the system at a time, so that pages are touched only as bytes arrive for them.
+constexpr std::size_t ReadChunk = std::size_t(16) << 20;
+
+template <class TError> void RefuseNul(const String& fileName, const char* error) {
+    // A NUL would cut the name short at the system boundary and name another file.
+    if (fileName.find('\0') != String::npos)
+        throw TError(error, EINVAL);
+}
+
+bool HasOtherThanNul(const char* bytes, std::size_t count) {
+    return std::any_of(bytes, bytes + count, [](char byte) { return byte != '\0'; });
+}
+
+/// Whether a byte other than NUL follows offset; the bytes are looked at, never kept.
+bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset) {
+    std::string buffer(64 << 10, '\0');
+    for (;;) {
+        const std::int64_t got = file.ReadAt(buffer.data(), buffer.size(), offset);
+        if (got < 0)
+            throw EReadError(ReadError, file.Error());
+        if (got == 0)
+            return false;
+        if (HasOtherThanNul(buffer.data(), static_cast<std::size_t>(got)))
+            return true;
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+/// Reads from the start to the end, keeping the bytes before the first NUL; expected is the size as last seen,
+/// which the proc and sys file systems give as 0 for files that do have bytes.
+TFileText ReadUpToNul(TSystemFile& file, std::size_t expected, std::size_t limit) {
+    TFileText result;
+    String& text = result.Text;
+    // One byte over the limit tells a text that is too large; one byte over the size sees the end in one read.
+    const std::size_t cap = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
+    ReserveRoom(text, std::min(expected + 1, cap));
+    std::size_t kept = 0;
+    std::uint64_t offset = 0;
+    for (;;) {
+        // Pages are touched a chunk at a time, so that a file whose NUL comes early costs little memory.
+        std::size_t want = kept + ReadChunk;
+        if (kept < text.capacity())
+            want = std::min(want, text.capacity());
+        text.resize(std::min(want, cap));
+        const std::int64_t got = file.ReadAt(text.data() + kept, text.size() - kept, offset);
+        if (got < 0)
+            throw EReadError(ReadError, file.Error());
+        if (got == 0)
+            break;
+        offset += static_cast<std::uint64_t>(got);
+        const char* chunk = text.data() + kept;
+        const auto count = static_cast<std::size_t>(got);
+        if (const void* nul = std::memchr(chunk, '\0', count)) {
+            const auto before = static_cast<std::size_t>(static_cast<const char*>(nul) - chunk);
+            result.HasNul = true;
+            result.Cut = HasOtherThanNul(chunk + before + 1, count - before - 1) || RestHasOtherThanNul(file, offset);
+            kept += before;
+            break;
+        }
+        kept += count;
+        if (kept > limit)
+            throw EReadError("Text too large", EFBIG);
+    }
+    text.resize(kept);
+    return result;
+}
+
+/// Every byte from the start to the end; expected is the size as last seen.
+bool ReadAll(TSystemFile& file, TByteBuffer& content, std::size_t expected) {
+    // A byte more than expected, so that a file grown meanwhile shows at once.
+    content = TByteBuffer(expected + 1);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == content.Size())
+            content.Grow(content.Size() * 2);
+        const std::int64_t got = file.ReadAt(content.Data() + size, content.Size() - size, size);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    content.Shrink(size);
+    return true;
+}
+
+/// One save in place: every check before the first byte changes, then the new bytes, and on failure the old ones
+/// back, or the file that it made removed.
+class TInPlaceSave {
+public:
+    explicit TInPlaceSave(std::unique_ptr<TSystemFile> file) : FFile(std::move(file)) {}
+
+    void Run(std::string_view bytes) {
+        if (!FFile->MayOverwrite())
+            Refuse(FFile->Error());
+        TByteBuffer old;
+        if (!FFile->Created() && !ReadAll(*FFile, old, static_cast<std::size_t>(FFile->Size())))
+            Refuse(FFile->Error());
+        // A save that runs out of space midway could not be sure of room for putting the old bytes back either.
+        if (!FFile->HasRoom(bytes.size(), old.Size()))
+            Refuse(FFile->Error());
+        // Reserving growth first lets a failed reservation leave the file exactly as it was.
+        if (bytes.size() > old.Size() && !FFile->Reserve(bytes.size()))
+            Refuse(FFile->Error());
+        if (!Replace(bytes))
+            Undo(old.View(), FFile->Error());
+        // The bytes are on disk once the flush has succeeded, so what closing reports no longer matters.
+    }
+
+private:
+    bool WriteAll(std::string_view bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const std::int64_t put = FFile->WriteAt(bytes.data() + done, bytes.size() - done, done);
+            if (put < 0)
+                return false;
+            FTouched = true;
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+    /// Writes bytes over the file from the start and cuts it to their length, on disk when it returns true.
+    bool Replace(std::string_view bytes) {
+        if (!WriteAll(bytes))
+            return false;
+        if (!FFile->Truncate(bytes.size()))
+            return false;
+        FTouched = true;
+        return FFile->Flush();
+    }
+
+    [[noreturn]] void Undo(std::string_view old, int code) {
+        if (FFile->Created()) {
+            if (!FFile->RemoveCreated())
+                throw EFileDamaged(WriteError, code);
+        } else if (FTouched && !Replace(old)) {
+            throw EFileDamaged(WriteError, code);
+        }
+        throw EWriteError(WriteError, code);
+    }
+
+    [[noreturn]] void Refuse(int code) {
+        if (FFile->Created() && !FFile->RemoveCreated())
+            throw EFileDamaged(CreateError, code);
+        throw EFCreateError(CreateError, code);
+    }
+
+    std::unique_ptr<TSystemFile> FFile;
+    bool FTouched = false;
+};
+
+} // namespace
+
+TFileText ReadFileText(const String& fileName, std::size_t limit) {
+    RefuseNul<EFOpenError>(fileName, OpenError);
+    const std::unique_ptr<TSystemFile> file = TSystemFile::OpenForLoad(fileName);
+    return ReadUpToNul(*file, static_cast<std::size_t>(file->Size()), limit);
+}
+
+void WriteWholeFile(const String& fileName, std::string_view bytes) {
+    RefuseNul<EFCreateError>(fileName, CreateError);
+    TInPlaceSave(TSystemFile::OpenForSave(fileName)).Run(bytes);
+}
+
+std::optional<std::uint32_t> ParseNtfsAttrib(std::string_view value) {
+    if (value.size() != 4)
+        return std::nullopt;
+    std::uint32_t attributes = 0;
+    for (int i = 3; i >= 0; --i)
+        attributes = (attributes << 8) | static_cast<unsigned char>(value[static_cast<std::size_t>(i)]);
+    return attributes;
+}
+
+std::optional<std::uint32_t> ParseDosAttrib(std::string_view value) {
+    value = value.substr(0, value.find('\0'));
+    if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X') || value.size() > 10)
+        return std::nullopt;
+    std::uint32_t attributes = 0;
+    for (char c : value.substr(2)) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        attributes = (attributes << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return attributes;
+}

@@ -1,0 +1,42 @@
+#include "platform/Memory.h"
+
+#include "platform/SystemServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+void ReserveRoom(String& text, std::size_t size) {
+    text.reserve(size);
+    AdviseLargeRoom(text.data(), size);
+}
+
+TByteBuffer::TByteBuffer(std::size_t size) { Grow(size); }
+
+TByteBuffer::~TByteBuffer() { std::free(FData); }
+
+TByteBuffer::TByteBuffer(TByteBuffer&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)) {}
+
+TByteBuffer& TByteBuffer::operator=(TByteBuffer&& other) noexcept {
+    std::swap(FData, other.FData);
+    std::swap(FSize, other.FSize);
+    return *this;
+}
+
+void TByteBuffer::Shrink(std::size_t size) { FSize = std::min(FSize, size); }
+
+void TByteBuffer::Grow(std::size_t size) {
+    auto* room = static_cast<char*>(std::malloc(size ? size : 1));
+    if (!room)
+        throw std::bad_alloc();
+    AdviseLargeRoom(room, size);
+    if (FSize)
+        std::memcpy(room, FData, FSize);
+    std::free(FData);
+    FData = room;
+    FSize = size;
+}
