@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-// Files with the sharing and attribute rules of the system the program was made for. Sharing is kept
-// with open-file-description locks over the whole file: advisory, so they hold between copies of this
-// program and other programs that lock, not against every program. A file system that cannot lock at all
-// lets loads and saves go on without sharing.
+// Files with the sharing and attribute rules of Windows. On Windows they are the system's own share modes and
+// attributes. On Linux sharing is kept with open-file-description locks over the whole file: advisory, so they
+// hold between copies of this program and other programs that lock, not against every program; a file system
+// that cannot lock at all lets loads and saves go on without sharing.
 
 /// The Windows file attributes that refuse a save.
 enum TFileAttribute : std::uint32_t {
@@ -20,9 +20,9 @@ enum TFileAttribute : std::uint32_t {
     faSysFile = 0x4,
 };
 
-/// The name on this system: the ANSI name in the system's encoding, every byte as it stands.
+/// The name on this system in UTF-8, every byte as it stands (on Windows, the UTF-8 form of the UTF-16 name).
 std::string SystemPath(const String& fileName);
-/// A path in the form of the system the program was made for as this system names it: "\" read as "/".
+/// A path in the form of Windows as this system names it: on Linux "\" read as "/", on Windows unchanged.
 String WindowsPathToSystem(const String& path);
 
 /// What a read keeps of a file: its bytes before the first NUL.
