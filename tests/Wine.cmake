@@ -42,6 +42,9 @@ target_link_options(FileHolder PRIVATE -municode)
 target_link_libraries(FileHolder PRIVATE PlomrikOptions)
 set_target_properties(FileHolder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(PlomrikTestSupport FileHolder)
+add_test(NAME FileHolder.Imports COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/CheckImports.sh ${PLOMRIK_OBJDUMP}
+                                          $<TARGET_FILE:FileHolder>)
+set_tests_properties(FileHolder.Imports PROPERTIES TIMEOUT 60 LABELS windows)
 
 # plomrik_test(Name SOURCES ... LIBRARIES ... [LOCALES lang... LOCALE_FILTER pattern]): a Windows test program and
 # its run; each LOCALES entry runs the cases that LOCALE_FILTER selects once more, with LANG naming that locale.
