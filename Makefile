@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 WERROR ?= OFF
 OPTIONS = -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
-.PHONY: run test deps configure build bench sanitize screenshot install uninstall package fuzz format-check
+.PHONY: run test deps deps-windows windows configure build bench sanitize screenshot install uninstall package fuzz format-check
 
 deps:
 	@sh tools/install-deps.sh
@@ -18,8 +18,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# Both suites: the Linux one, then the Windows one under Wine.
+test: deps-windows build windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
 	@sh tools/run.sh $(BUILD)
@@ -67,3 +69,14 @@ fuzz:
 # The sources in the project's one style (.clang-format); CI fails on any difference.
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# The Windows build, cross-compiled with mingw-w64 in build-windows/: the services, the hosts document and their
+# tests, which `make test` runs under Wine.
+WINDOWS_BUILD ?= build-windows
+deps-windows:
+	@sh tools/install-deps.sh windows
+
+windows: deps-windows
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_WERROR=$(WERROR) > /dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)

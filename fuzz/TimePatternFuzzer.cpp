@@ -6,6 +6,7 @@
 
 #include "fuzz/Check.h"
 #include "platform/TimeSettings.h"
+#include "platform/posix/PosixTime.h"
 
 #include <cstddef>
 #include <cstdint>

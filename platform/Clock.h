@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include <time.h>
-
 /// A local time of day to the whole second.
 struct TTimeOfDay {
     int Hour = 0;   ///< 0 to 23
@@ -14,9 +12,6 @@ struct TTimeOfDay {
 
 /// The current local time of day; the fraction of the second is dropped, never rounded.
 TTimeOfDay LocalTimeOfDay();
-
-/// The local time of day at a moment of the system clock; the nanoseconds are dropped.
-TTimeOfDay TimeOfDayFromTimespec(const timespec& moment);
 
 /// Replaces the clock (tests); an empty function puts the system clock back.
 void SetClockForTesting(std::function<TTimeOfDay()> clock);

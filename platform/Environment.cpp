@@ -1,12 +1,10 @@
 #include "platform/Environment.h"
 
 #include "platform/CodePage.h"
+#include "platform/SystemServices.h"
 
 #include <string_view>
 #include <utility>
-
-// POSIX declares it in no C++ header.
-extern char** environ;
 
 namespace {
 
@@ -19,17 +17,10 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
     return true;
 }
 
-TEnvironment CopyProcessEnvironment() {
-    std::vector<String> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.push_back(Utf8ToAnsi(*entry));
-    return TEnvironment(std::move(entries));
-}
-
 // A function-local static, so that an initialiser in another file that asks for the environment
 // before this file's initialisers have run still gets a constructed copy.
 const TEnvironment& StartupEnvironment() {
-    static const TEnvironment copy = CopyProcessEnvironment();
+    static const TEnvironment copy(StartupEnvironmentEntries());
     return copy;
 }
 

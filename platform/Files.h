@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Files with the sharing and attribute rules of the system the program was made for. Sharing is kept
-// with open-file-description locks over the whole file: advisory, so they hold between copies of this
-// program and other programs that lock, not against every program. A file system that cannot lock at all
-// lets loads and saves go on without sharing.
+// Files with the sharing and attribute rules of Windows. On Windows they are the system's own share modes and
+// attributes. On Linux sharing is kept with open-file-description locks over the whole file: advisory, so they
+// hold between copies of this program and other programs that lock, not against every program; a file system
+// that cannot lock at all lets loads and saves go on without sharing.
 
 /// The Windows file attributes that refuse a save.
 enum TFileAttribute : std::uint32_t {
@@ -21,9 +22,9 @@ enum TFileAttribute : std::uint32_t {
     faSysFile = 0x4,
 };
 
-/// The name on this system: the ANSI name in the system's encoding, every byte as it stands.
+/// The name on this system in UTF-8, every byte as it stands (on Windows, the UTF-8 form of the UTF-16 name).
 std::string SystemPath(const String& fileName);
-/// A path in the form of the system the program was made for as this system names it: "\" read as "/".
+/// A path in the form of Windows as this system names it: on Linux "\" read as "/", on Windows unchanged.
 String WindowsPathToSystem(const String& path);
 
 /// What a read tells of a file's NULs.
@@ -40,6 +41,8 @@ struct TFileText : TNulReport {
     String Text;
 };
 
+class TSystemFile;
+
 /// An existing regular file opened for shared reading, whose text can be read from the start more than once.
 class TTextFile {
 public:
@@ -50,14 +53,13 @@ public:
     TTextFile& operator=(const TTextFile&) = delete;
 
     /// The size when it was opened; 0 for the files of proc and sys, which do have bytes.
-    std::size_t Size() const { return FSize; }
+    std::size_t Size() const;
     /// Hands the bytes before the first NUL on in pieces of at most 1 MB, valid while piece runs; throws
     /// EReadError, also before handing on more than limit bytes in all.
     TNulReport Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const;
 
 private:
-    int FFd = -1;
-    std::size_t FSize = 0;
+    std::unique_ptr<TSystemFile> FFile;
 };
 
 /// Reads an existing regular file, opened for shared reading, keeping at most limit bytes; throws EFOpenError,

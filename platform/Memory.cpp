@@ -1,35 +1,16 @@
 #include "platform/Memory.h"
 
+#include "platform/SystemServices.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include <sys/mman.h>
-
-namespace {
-
-constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
-
-/// Asks for huge pages in a large room; only whole huge pages inside it, and the advice is a hint whose failure
-/// changes nothing.
-void AdviseHugePages(char* room, std::size_t size) {
-    if (size < 2 * HugePage)
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(room);
-    const std::uintptr_t begin = (start + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t end = (start + size) & ~(HugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-} // namespace
-
 void ReserveRoom(String& text, std::size_t size) {
     text.reserve(size);
-    AdviseHugePages(text.data(), size);
+    AdviseLargeRoom(text.data(), size);
 }
 
 TByteBuffer::TByteBuffer(std::size_t size) { Grow(size); }
@@ -52,7 +33,7 @@ void TByteBuffer::Grow(std::size_t size) {
     auto* room = static_cast<char*>(std::malloc(size ? size : 1));
     if (!room)
         throw std::bad_alloc();
-    AdviseHugePages(room, size);
+    AdviseLargeRoom(room, size);
     if (FSize)
         std::memcpy(room, FData, FSize);
     std::free(FData);

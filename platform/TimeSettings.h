@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <optional>
-#include <string_view>
 
 /// The regional time settings as read from the user's locale; an empty optional could not be read.
 struct TRawTimeSettings {
@@ -29,12 +28,8 @@ struct TLongTimeFormat {
     bool operator==(const TLongTimeFormat&) const = default;
 };
 
-/// The settings held by a POSIX time pattern (T_FMT, with %T and %r expanded) and its markers.
-TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHourPattern, std::optional<String> amMarker,
-                                 std::optional<String> pmMarker);
-/// Text in a locale's codeset as ANSI; each character the code page lacks and each invalid byte becomes '?'.
-String LocaleTextToAnsi(std::string_view text, const char* codeset);
-/// The settings of the locale that LC_ALL, LC_TIME and LANG name now.
+/// The settings of the user's locale as the system gives them now (on POSIX, the locale that LC_ALL, LC_TIME and
+/// LANG name; on Windows, the user's default locale); a text the code page cannot hold counts as unreadable.
 TRawTimeSettings ReadLocaleTimeSettings();
 /// The long time format built from the settings alone, with the fallbacks for unreadable values.
 TLongTimeFormat ComposeLongTimeFormat(const TRawTimeSettings& settings);

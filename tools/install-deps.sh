@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running, testing and packaging need, and only those missing; with
-# the argument "fuzz", those of the fuzz build instead. Recommended packages are left out: each one needed is
+# the argument "fuzz", those of the fuzz build instead; with "windows", also those of the Windows build and its
+# run under Wine, which the Linux program never needs. Recommended packages are left out: each one needed is
 # named here.
 set -eu
 # Build: the compiler, CMake, Qt Widgets (whose GUI library brings the xcb and offscreen platforms), QScintilla,
@@ -17,7 +18,14 @@ format="clang-format"
 # The fuzz build: clang with libFuzzer and the sanitizer runtimes, and llvm's symbolizer for readable reports;
 # apart from the rest, so that the program never needs clang and the fuzz build never needs Qt.
 fuzz="cmake make clang-14 libclang-rt-14-dev llvm-14"
-if [ "${1:-}" = fuzz ]; then packages=$fuzz; else packages="$build $tests $package $format"; fi
+# The Windows build: the mingw-w64 cross compilers with posix threads (their binutils' objdump lists a program's
+# imports), Wine to run the tests, and GoogleTest's sources, compiled for Windows in that build.
+windows="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest"
+case "${1:-}" in
+    fuzz) packages=$fuzz ;;
+    windows) packages="$build $tests $package $format $windows" ;;
+    *) packages="$build $tests $package $format" ;;
+esac
 missing=""
 for package in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -2,18 +2,66 @@
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
 #include "platform/Environment.h"
-#include "platform/FileCalls.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
+#include <stdexcept>
 
-#include <sys/stat.h>
+#ifdef _WIN32
+#include "platform/win32/FileCalls.h"
+#else
+#include "platform/FileCalls.h"
+#endif
 
 namespace {
+
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
+
+/// Counts the bytes that the file services read from the system while it lives, and runs AtEnd whenever a read finds
+/// the end of a file.
+class TReadCounter {
+public:
+    TReadCounter() {
+#ifdef _WIN32
+        FileCalls().ReadFile = [this, real = FileCalls().ReadFile](HANDLE file, LPVOID buffer, DWORD count,
+                                                                   LPDWORD done, LPOVERLAPPED at) {
+            const BOOL ok = real(file, buffer, count, done, at);
+            FRead += ok && done ? *done : 0;
+            // A read at an offset past the end fails with ERROR_HANDLE_EOF.
+            const bool atEnd = ok ? done && *done == 0 : GetLastError() == ERROR_HANDLE_EOF;
+            if (atEnd && count != 0 && AtEnd) {
+                const DWORD error = GetLastError();
+                AtEnd();
+                SetLastError(error);
+            }
+            return ok;
+        };
+#else
+        FileCalls().PRead = [this, real = FileCalls().PRead](int fd, void* buffer, size_t count, off_t offset) {
+            ssize_t got = real(fd, buffer, count, offset);
+            FRead += got > 0 ? static_cast<std::size_t>(got) : 0;
+            if (got == 0 && count != 0 && AtEnd)
+                AtEnd();
+            return got;
+        };
+#endif
+    }
+    std::function<void()> AtEnd;
+    std::size_t Read() const { return FRead; }
+
+private:
+    TScopedFileCalls FRestore;
+    std::size_t FRead = 0;
+};
 
 bool NoLeadBytes(unsigned char) { return false; }
 bool ShiftJisLeadBytes(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
@@ -135,15 +183,20 @@ TEST_F(TextFilesTest, AFileChangedBetweenTheTwoReadsOfALoadGivesTheTextOfTheSeco
     WriteBytes(Dir.File("hosts"), "short\n");
     // The first read measures the text; once it has seen the end, another program makes the file longer.
     int ends = 0;
-    TScopedFileCalls restore;
-    FileCalls().PRead = [&, real = FileCalls().PRead](int fd, void* buffer, size_t count, off_t offset) {
-        ssize_t got = real(fd, buffer, count, offset);
-        if (got == 0 && ++ends == 1)
+    TReadCounter reads;
+    reads.AtEnd = [&] {
+        if (++ends != 1)
+            return;
+        try {
             WriteBytes(Dir.File("hosts"), String(3000, 'y') + "\nlonger");
-        return got;
+        } catch (const std::runtime_error&) {
+            // On Windows the load's share mode keeps the writer out.
+        }
     };
     EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
-    EXPECT_EQ(Views.Editor.Text, String(3000, 'y') + "\r\nlonger");
+    EXPECT_EQ(ends, 2);
+    // Where the writer was kept out, both reads saw the first text.
+    EXPECT_EQ(Views.Editor.Text, OnWindows ? String("short\r\n") : String(3000, 'y') + "\r\nlonger");
 }
 
 TEST_F(TextFilesTest, LoadKeepsEditorUntouchedWhenTextIsEqual) {
@@ -203,7 +256,10 @@ TEST_F(TextFilesTest, SaveOfAnEmptyEditorMakesAnEmptyFile) {
 
 TEST_F(TextFilesTest, FailedSaveLeavesFileAndEditorAsTheyWere) {
     WriteBytes(Dir.File("hosts"), "old\r\n");
-    chmod(Dir.File("hosts").c_str(), 0444);
+    // Read-only for everybody: no write bit on Linux, the read-only attribute on Windows.
+    std::filesystem::permissions(Dir.File("hosts"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
     std::filesystem::create_directory(Dir.File("folder"));
     Views.Editor.Text = "new\r\n";
     for (const auto& path : {Dir.File("hosts"), Dir.File("folder"), Dir.File("no folder/copy")}) {
@@ -250,29 +306,27 @@ TEST_F(TextFilesTest, ALoadStopsReadingOnceTheTextIsMoreThanTheEditorHolds) {
     WriteBytes(Dir.File("big"), String(8 << 20, 'x'));
     Views.Editor.Capacity = 1000;
     Views.Editor.Text = "kept";
-    std::size_t read = 0;
-    TScopedFileCalls restore;
-    FileCalls().PRead = [&, real = FileCalls().PRead](int fd, void* buffer, size_t count, off_t offset) {
-        ssize_t got = real(fd, buffer, count, offset);
-        read += got > 0 ? static_cast<std::size_t>(got) : 0;
-        return got;
-    };
+    TReadCounter counter;
     EXPECT_FALSE(LoadFileToMemo(Dir.File("big")));
-    EXPECT_LE(read, 1001u);
+    EXPECT_LE(counter.Read(), 1001u);
     EXPECT_EQ(Views.Editor.Text, "kept");
     EXPECT_EQ(Views.Status.Text, Stamped(MsgOpenFailed()));
 }
 
-TEST_F(TextFilesTest, OnlyTheHostsPathReadsBackslashAsAFolderSeparator) {
+// On Linux only the hosts path reads "\" as a folder separator, as on the system the path is built for; any other
+// name is a name of this system, where a backslash is a character like any other. On Windows every name does.
+TEST_F(TextFilesTest, TheHostsPathReadsBackslashAsAFolderSeparatorAndOtherNamesAsTheSystemDoes) {
     TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Dir.Path()})};
     std::filesystem::create_directories(Dir.File("Windows/System32/drivers/etc"));
     WriteBytes(Dir.File("Windows/System32/drivers/etc/hosts"), "hosts");
     ASSERT_TRUE(LoadFileToMemo(GetHostsFileName()));
     EXPECT_EQ(Views.Editor.Text, "hosts");
 
-    // Any other name is a name of this system, where a backslash is a character like any other.
-    EXPECT_TRUE(SaveMemoToFile(Dir.File("a\\b")));
-    EXPECT_EQ(ReadBytes(Dir.File("a\\b")), "hosts");
+    // On Windows "a\b" names b in a folder a, which is not there.
+    EXPECT_EQ(SaveMemoToFile(Dir.File("a\\b")), !OnWindows);
+    if (!OnWindows) {
+        EXPECT_EQ(ReadBytes(Dir.File("a\\b")), "hosts");
+    }
     EXPECT_FALSE(std::filesystem::exists(Dir.File("a/b")));
-    EXPECT_FALSE(LoadFileToMemo(Dir.File("Windows\\System32\\drivers\\etc\\hosts")));
+    EXPECT_EQ(LoadFileToMemo(Dir.File("Windows\\System32\\drivers\\etc\\hosts")), OnWindows);
 }

@@ -4,17 +4,53 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
 namespace {
 
+#ifdef _WIN32
+// The system's converter is an independent source for the code page, reached by code page number.
+unsigned CodePageNumber(const char* name) {
+    const std::string_view n(name);
+    return n == "CP1251" ? 1251 : n == "UTF-8" ? CP_UTF8 : 0;
+}
+
+std::optional<std::string> Convert(const char* from, const char* to, std::string_view input) {
+    std::wstring wide(input.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CodePageNumber(from), MB_ERR_INVALID_CHARS, input.data(),
+                                           static_cast<int>(input.size()), wide.data(), static_cast<int>(wide.size()));
+    if (length <= 0 && !input.empty())
+        return std::nullopt;
+    wide.resize(static_cast<std::size_t>(length));
+    if (std::string_view(to) == "UTF-16LE") {
+        std::string bytes;
+        for (const wchar_t unit : wide) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    }
+    std::string output(wide.size() * 4 + 4, '\0');
+    const int size = WideCharToMultiByte(CodePageNumber(to), 0, wide.data(), static_cast<int>(wide.size()),
+                                         output.data(), static_cast<int>(output.size()), nullptr, nullptr);
+    if (size <= 0 && !wide.empty())
+        return std::nullopt;
+    output.resize(static_cast<std::size_t>(size));
+    return output;
+}
+#else
 // glibc's converter is an independent source for the code page; it leaves 0x98 unassigned.
-std::optional<std::string> Iconv(const char* from, const char* to, std::string_view input) {
+std::optional<std::string> Convert(const char* from, const char* to, std::string_view input) {
     const iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
@@ -30,6 +66,7 @@ std::optional<std::string> Iconv(const char* from, const char* to, std::string_v
     output.resize(output.size() - outLeft);
     return output;
 }
+#endif
 
 std::u16string FromUtf16Le(const std::string& bytes) {
     std::u16string units;
@@ -65,15 +102,15 @@ private:
     std::unique_ptr<char[]> FData;
 };
 
-TEST(CodePageTable, AgreesWithIconvCp1251OnEveryAssignedByte) {
-    ASSERT_TRUE(Iconv("CP1251", "UTF-8", "A")) << "glibc has no CP1251 converter here";
+TEST(CodePageTable, AgreesWithTheSystemsCp1251ConverterOnEveryAssignedByte) {
+    ASSERT_TRUE(Convert("CP1251", "UTF-8", "A")) << "the system has no CP1251 converter here";
     for (int byte = 0; byte < 0x100; ++byte) {
         if (byte == 0x98)
             continue;
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
         const std::string ansi(1, static_cast<char>(byte));
-        const std::optional<std::string> utf8 = Iconv("CP1251", "UTF-8", ansi);
-        const std::optional<std::string> utf16 = Iconv("CP1251", "UTF-16LE", ansi);
+        const std::optional<std::string> utf8 = Convert("CP1251", "UTF-8", ansi);
+        const std::optional<std::string> utf16 = Convert("CP1251", "UTF-16LE", ansi);
         ASSERT_TRUE(utf8 && utf16);
         EXPECT_EQ(AnsiToUtf8(ansi), *utf8);
         EXPECT_EQ(AnsiToUtf16(ansi), FromUtf16Le(*utf16));

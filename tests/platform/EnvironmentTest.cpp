@@ -9,7 +9,28 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& utf8) {
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    std::string utf8(wide.size() * 3, '\0');
+    utf8.resize(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                     utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+    return utf8;
+}
+#endif
 
 struct TLookupCase {
     const char* Description;
@@ -50,20 +71,39 @@ INSTANTIATE_TEST_SUITE_P(
         TLookupCase{"CyrillicNameInAnyCase", {AnsiText(u8"ПУТЬЁ=x")}, AnsiText(u8"путьё"), "x"}),
     [](const testing::TestParamInfo<TLookupCase>& info) { return std::string(info.param.Description); });
 
+// The real process environment now, as the system holds it, in UTF-8: on Windows through the run-time library's
+// wide copy, which is what the startup copy is taken from.
+std::optional<std::string> VariableNow(const char* name) {
+#ifdef _WIN32
+    const wchar_t* value = _wgetenv(Wide(name).c_str());
+    if (value == nullptr)
+        return std::nullopt;
+    return Narrow(value);
+#else
+    const char* value = std::getenv(name);
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+#endif
+}
+
+void SetVariable(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // An empty value removes the variable; none of the tests sets an empty one.
+    _wputenv_s(Wide(name).c_str(), value ? Wide(*value).c_str() : L"");
+#else
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+#endif
+}
+
 // Restores a variable of the real process environment after a test changed it.
 class TRestoredVariable {
 public:
-    explicit TRestoredVariable(const char* name) : FName(name) {
-        if (const char* value = std::getenv(name))
-            FValue = value;
-    }
-
-    ~TRestoredVariable() {
-        if (FValue)
-            setenv(FName, FValue->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
+    explicit TRestoredVariable(const char* name) : FName(name), FValue(VariableNow(name)) {}
+    ~TRestoredVariable() { SetVariable(FName, FValue); }
 
     TRestoredVariable(const TRestoredVariable&) = delete;
     TRestoredVariable& operator=(const TRestoredVariable&) = delete;
@@ -74,37 +114,38 @@ private:
 };
 
 TEST(ProcessEnvironment, SeesVariablePresentAtStart) {
-    const char* name = std::getenv("PATH") ? "PATH" : "HOME";
-    const char* value = std::getenv(name);
-    if (value == nullptr)
+    const char* name = VariableNow("PATH") ? "PATH" : "HOME";
+    const std::optional<std::string> value = VariableNow(name);
+    if (!value)
         GTEST_SKIP() << "neither PATH nor HOME is set";
-    EXPECT_EQ(ProcessEnvironment().Lookup(name), Utf8ToAnsi(value));
+    EXPECT_EQ(ProcessEnvironment().Lookup(name), Utf8ToAnsi(*value));
 }
 
 TEST(ProcessEnvironment, IgnoresVariableSetLater) {
     const char* name = "PLOMRIK_SET_AFTER_START";
-    ASSERT_EQ(std::getenv(name), nullptr);
+    ASSERT_EQ(VariableNow(name), std::nullopt);
     TRestoredVariable restored(name);
-    setenv(name, "1", 1);
+    SetVariable(name, "1");
     EXPECT_EQ(ProcessEnvironment().Lookup(name), std::nullopt);
 }
 
 TEST(ProcessEnvironment, IgnoresLaterChangeOfVariablePresentAtStart) {
-    const char* name = std::getenv("PATH") ? "PATH" : "HOME";
-    if (std::getenv(name) == nullptr)
+    const char* name = VariableNow("PATH") ? "PATH" : "HOME";
+    if (!VariableNow(name))
         GTEST_SKIP() << "neither PATH nor HOME is set";
     const std::optional<String> atStart = ProcessEnvironment().Lookup(name);
     TRestoredVariable restored(name);
-    setenv(name, "changed", 1);
+    SetVariable(name, "changed");
     EXPECT_EQ(ProcessEnvironment().Lookup(name), atStart);
 }
 
-TEST(ProcessEnvironment, StartupCopyIsConvertedFromUtf8ToAnsi) {
+// The system's encoding is UTF-8 on Linux and UTF-16 on Windows; either way the copy is in the program's code page.
+TEST(ProcessEnvironment, StartupCopyIsConvertedFromTheSystemEncodingToAnsi) {
     // Only a fresh process takes a new copy, so the check runs in a re-executed child that
     // inherits the variable.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TRestoredVariable restored("PLOMRIK_GREETING");
-    setenv("PLOMRIK_GREETING", reinterpret_cast<const char*>(u8"Привет, 世界"), 1);
+    SetVariable("PLOMRIK_GREETING", reinterpret_cast<const char*>(u8"Привет, 世界"));
     EXPECT_EXIT(std::exit(ProcessEnvironment().Lookup("PLOMRIK_GREETING") == AnsiText(u8"Привет, ??") ? 0 : 1),
                 testing::ExitedWithCode(0), "");
 }

@@ -3,16 +3,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
-#include <stdlib.h>
-
 TTempDir::TTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plomrik-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
+    // A name nobody has: create_directory fails on one that exists, so a taken name is passed over.
+    std::random_device seed;
+    std::mt19937_64 numbers(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("plomrik-test-" + std::to_string(numbers() % 1000000000));
+        if (std::filesystem::create_directory(path)) {
+            // Nobody else's business, as the tests plant links and files in it.
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+            FPath = path.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no fresh temporary folder");
 }
 
 TTempDir::~TTempDir() {

@@ -1,0 +1,32 @@
+# The Windows build: the services and the hosts document for Win32, and their tests, run under Wine. It needs no
+# Qt; the Linux build and its tests are not part of it. Configured by `make windows` with MingwW64Toolchain.cmake.
+include(CTest)
+
+add_library(PlomrikOptions INTERFACE)
+target_compile_options(PlomrikOptions INTERFACE -Wall -Wextra)
+# The program's strings are UTF-16 at the system boundary, and no call may fall back to the ANSI code page.
+target_compile_definitions(PlomrikOptions INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                           _WIN32_WINNT=0x0601)
+if(PLOMRIK_WERROR)
+    target_compile_options(PlomrikOptions INTERFACE -Werror)
+endif()
+
+add_subdirectory(platform)
+add_subdirectory(document)
+
+if(BUILD_TESTING)
+    # GoogleTest from the sources that Debian's googletest package installs, built for Windows with Win32
+    # threads, so that the test programs need no DLL of the compilers'.
+    set(PLOMRIK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source tree")
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    # It names its targets GTest::gtest and GTest::gtest_main, as the installed package does.
+    add_subdirectory(${PLOMRIK_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+
+    find_program(PLOMRIK_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+    # Under Wine, which add_test puts in front of every Windows program it runs.
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PLOMRIK_WINE})
+    find_program(PLOMRIK_OBJDUMP NAMES ${PLOMRIK_MINGW_PREFIX}-objdump REQUIRED)
+    add_subdirectory(tests)
+endif()

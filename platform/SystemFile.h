@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The file primitives that each system's folder (posix/, win32/) gives the shared load and save of Files.cpp, which
+// alone decides their order; only the platform library includes it.
+
+/// A file opened by a load or a save, closed when it goes. A call that fails leaves the system's error number
+/// (errno, or the code of GetLastError) in Error(); 0 where the file services refused on their own.
+class TSystemFile {
+public:
+    ~TSystemFile();
+    TSystemFile(const TSystemFile&) = delete;
+    TSystemFile& operator=(const TSystemFile&) = delete;
+
+    /// Opens the existing regular file for reading, shared with other readers only; throws EFOpenError.
+    static std::unique_ptr<TSystemFile> OpenForLoad(const String& fileName);
+    /// Opens the regular file for reading and writing without sharing, creating it when missing; throws
+    /// EFCreateError, or EFileDamaged when a file it made could not be removed again.
+    static std::unique_ptr<TSystemFile> OpenForSave(const String& fileName);
+
+    /// The size as last seen.
+    std::uint64_t Size() const { return FSize; }
+    /// Whether OpenForSave made the file.
+    bool Created() const { return FCreated; }
+    int Error() const { return FError; }
+
+    /// Whether a save may write over the file: it is still the named file, and the attributes of a file that was
+    /// there allow it.
+    bool MayOverwrite();
+    /// Whether the volume has room for writing newSize bytes over oldSize and a margin beyond.
+    bool HasRoom(std::uint64_t newSize, std::uint64_t oldSize);
+    /// Reserves room for size bytes without changing the file's size or bytes; true where the system cannot.
+    bool Reserve(std::uint64_t size);
+    /// Reads up to count bytes at offset: the count read, 0 at the end, -1 on failure.
+    std::int64_t ReadAt(char* buffer, std::size_t count, std::uint64_t offset);
+    /// Writes up to count bytes at offset: the count written, at least 1, or -1 on failure (a write that moves
+    /// nothing found the volume full).
+    std::int64_t WriteAt(const char* buffer, std::size_t count, std::uint64_t offset);
+    /// Cuts or extends the file to size bytes.
+    bool Truncate(std::uint64_t size);
+    /// Puts the file's bytes on the disk.
+    bool Flush();
+    /// Removes the file that OpenForSave made, unless its name leads to another file by now; false when it could
+    /// not be removed.
+    bool RemoveCreated();
+
+private:
+    TSystemFile() = default;
+    bool Fail();
+
+    std::intptr_t FHandle = -1; ///< the descriptor, or the HANDLE's value
+    String FName;
+    std::uint64_t FSize = 0;
+    /// The file's identity once known: device and inode, or volume serial number and file index.
+    std::uint64_t FVolume = 0;
+    std::uint64_t FIndex = 0;
+    bool FIdentified = false;
+    bool FCreated = false;
+    int FError = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+#include "platform/Clock.h"
+
+#include <cstddef>
+#include <vector>
+
+// What each system's folder (posix/, win32/) gives the shared services; only the platform library includes it.
+
+/// The process environment as the run-time library copied it when the process started, as ANSI "NAME=value".
+std::vector<String> StartupEnvironmentEntries();
+
+/// The system clock's local time of day; the fraction of the second is dropped.
+TTimeOfDay SystemTimeOfDay();
+
+/// Advises the system on a large room that is about to be filled; a hint, whose failure changes nothing.
+void AdviseLargeRoom(char* room, std::size_t size);

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Makes the Wine prefix that the Windows tests run in, and starts its server: wine wineserver prefix. A prefix that
+# an earlier run finished is kept; one that a run left half made is made anew.
+set -eu
+wine=$1
+wineserver=$2
+prefix=$3
+export WINEPREFIX="$prefix"
+if [ ! -f "$prefix/.plomrik-prefix-ready" ]; then
+    rm -rf "$prefix"
+    "$wine" wineboot -i
+    # The server writes the registry out when it ends; the prefix is whole only then.
+    "$wineserver" -w
+    touch "$prefix/.plomrik-prefix-ready"
+fi
+# One server and one set of Wine's own services for the whole suite, rather than a start of both (seconds) for
+# every test program. It stays for half a minute after the last program, unless the suite's end stops it first.
+# It has a session of its own, as CTest ends what is left of a test's process group when the test ends. A server
+# that still runs for the prefix refuses a second one, and serves the suite just as well.
+setsid "$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+# The first program of a session starts Wine's own services, which live as long as the server; started here, in
+# the server's session, they are not ended with the first test.
+setsid "$wine" wineboot </dev/null >/dev/null 2>&1
