@@ -54,12 +54,14 @@ bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset) {
 /// soon as more than limit bytes would be handed on.
 TNulReport ReadPiecesUpToNul(TSystemFile& file, std::size_t limit, const std::function<void(std::string_view)>& piece) {
     TNulReport report;
-    const auto buffer = std::make_unique<char[]>(ReadPiece);
+    // Room for the whole of a small file and a byte to see its end, uncleared: most hosts files are a few KB.
+    const std::size_t room = std::clamp<std::uint64_t>(file.Size() + 1, 4096, ReadPiece);
+    const std::unique_ptr<char[]> buffer(new char[room]);
     std::size_t kept = 0;
     std::uint64_t offset = 0;
     for (;;) {
         // One byte over the limit tells a text that is too large; no more of it is read.
-        const std::size_t want = limit - kept < ReadPiece ? limit - kept + 1 : ReadPiece;
+        const std::size_t want = limit - kept < room ? limit - kept + 1 : room;
         const std::int64_t got = file.ReadAt(buffer.get(), want, offset);
         if (got < 0)
             throw EReadError(ReadError, file.Error());

@@ -181,14 +181,15 @@ TEST(LineBreakStreamTest, GivesTheWholeTextsBreaksWhereverThePiecesEnd) {
 TEST_F(TextFilesTest, AFileChangedBetweenTheTwoReadsOfALoadGivesTheTextOfTheSecond) {
     Views.Editor.Text = "old";
     WriteBytes(Dir.File("hosts"), "short\n");
-    // The first read measures the text; once it has seen the end, another program makes the file longer.
+    // The first read measures the text; once it has seen the end, another program makes the file longer than the
+    // room that the read took for its size when it was opened.
     int ends = 0;
     TReadCounter reads;
     reads.AtEnd = [&] {
         if (++ends != 1)
             return;
         try {
-            WriteBytes(Dir.File("hosts"), String(3000, 'y') + "\nlonger");
+            WriteBytes(Dir.File("hosts"), String(10000, 'y') + "\nlonger");
         } catch (const std::runtime_error&) {
             // On Windows the load's share mode keeps the writer out.
         }
@@ -196,7 +197,7 @@ TEST_F(TextFilesTest, AFileChangedBetweenTheTwoReadsOfALoadGivesTheTextOfTheSeco
     EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
     EXPECT_EQ(ends, 2);
     // Where the writer was kept out, both reads saw the first text.
-    EXPECT_EQ(Views.Editor.Text, OnWindows ? String("short\r\n") : String(3000, 'y') + "\r\nlonger");
+    EXPECT_EQ(Views.Editor.Text, OnWindows ? String("short\r\n") : String(10000, 'y') + "\r\nlonger");
 }
 
 TEST_F(TextFilesTest, LoadKeepsEditorUntouchedWhenTextIsEqual) {
