@@ -328,6 +328,47 @@ TEST(FileSharingTest, LoadsAndSavesHoldTheFileOnlyWhileTheyRun) {
     EXPECT_NO_THROW(TFileHeldElsewhere(path, THolding::WritingSharingNothing));
 }
 
+TEST(LoadFaultTest, EachStepThatFailsMakesTheLoadFailOrNotAsItsRowSays) {
+    using enum TFileStep;
+    enum TEnd { Loaded, OpenFailed, ReadFailed };
+    const struct {
+        const char* Name;
+        std::vector<TFileFault> Faults;
+        TEnd End;
+    } cases[] = {
+        {"the open fails", {{Open}}, OpenFailed},
+        {"the file cannot be looked at", {{Inspect}}, OpenFailed},
+        {"the first read fails", {{Read}}, ReadFailed},
+        {"a read after the first fails", {{Read, 2}}, ReadFailed},
+        {"every read moves one byte", {{Read, 1, true, TFaultEffect::Short}}, Loaded},
+        {"every close fails", {{Close, 1, true}}, Loaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TEnd end = Loaded;
+        String text;
+        {
+            TFileFaults faults(c.Faults);
+            try {
+                text = ReadText(path);
+            } catch (const EFOpenError&) {
+                end = OpenFailed;
+            } catch (const EReadError&) {
+                end = ReadFailed;
+            }
+        }
+        EXPECT_EQ(end, c.End);
+        if (c.End == Loaded) {
+            EXPECT_EQ(text, OldBytes);
+        }
+        // A failed load closed the file: a writer that shares nothing can have it.
+        EXPECT_NO_THROW(TFileHeldElsewhere(path, THolding::WritingSharingNothing));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Faults: the save with calls of its steps failing, on each system through its own calls.
 
