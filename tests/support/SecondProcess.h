@@ -12,6 +12,7 @@ enum class THolding {
     ReadingSharingReading,
     ReadingSharingReadingAndWriting,
     ReadingSharingNothing,
+    WritingSharingReading,
     WritingSharingReadingAndWriting,
     WritingSharingNothing,
 };

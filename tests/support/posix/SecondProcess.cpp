@@ -18,6 +18,7 @@ short LockOf(THolding holding) {
     case THolding::ReadingSharingReading:
     case THolding::ReadingSharingReadingAndWriting:
         return F_RDLCK;
+    case THolding::WritingSharingReading:
     case THolding::WritingSharingReadingAndWriting:
     case THolding::WritingSharingNothing:
         return F_WRLCK;

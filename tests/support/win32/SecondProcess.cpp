@@ -30,6 +30,9 @@ TFileHeldElsewhere::TFileHeldElsewhere(const std::string& path, THolding holding
     case THolding::ReadingSharingNothing:
         share = 0;
         break;
+    case THolding::WritingSharingReading:
+        access = GENERIC_WRITE;
+        break;
     case THolding::WritingSharingReadingAndWriting:
         access = GENERIC_WRITE;
         share = FILE_SHARE_READ | FILE_SHARE_WRITE;
