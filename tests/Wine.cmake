@@ -32,11 +32,14 @@ set_tests_properties(WineLocales PROPERTIES FIXTURES_SETUP WineLocales TIMEOUT 1
 
 add_library(PlomrikWindowsTestMain STATIC support/WindowsTestMain.cpp)
 target_link_libraries(PlomrikWindowsTestMain PUBLIC GTest::gtest PRIVATE PlomrikOptions)
-# Temporary folders, and the second process of the sharing tests, which the test programs find beside themselves.
+# Temporary folders, the file services' faults, and the second process of the sharing tests, which the test programs
+# find beside themselves.
 add_library(PlomrikTestSupport STATIC support/TempDir.h support/TempDir.cpp
+            support/FileFaults.h support/FileFaults.cpp support/win32/FileFaults.cpp
+            support/SecondProcess.h support/win32/SecondProcess.cpp
             support/win32/FileHolder.h support/win32/FileHolderClient.cpp)
 target_include_directories(PlomrikTestSupport PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(PlomrikTestSupport PRIVATE PlomrikOptions)
+target_link_libraries(PlomrikTestSupport PUBLIC PlomrikPlatform PRIVATE PlomrikOptions)
 add_executable(FileHolder support/win32/FileHolder.cpp)
 target_link_options(FileHolder PRIVATE -municode)
 target_link_libraries(FileHolder PRIVATE PlomrikOptions)

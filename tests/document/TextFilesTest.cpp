@@ -2,14 +2,19 @@
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
 #include "platform/Environment.h"
+#include "platform/Files.h"
 #include "tests/document/FakeViews.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -271,6 +276,59 @@ TEST_F(TextFilesTest, FailedSaveLeavesFileAndEditorAsTheyWere) {
     EXPECT_EQ(ReadBytes(Dir.File("hosts")), "old\r\n");
     EXPECT_EQ(Views.Editor.Text, "new\r\n");
     EXPECT_EQ(Views.Editor.Sets, 0);
+}
+
+TEST_F(TextFilesTest, ALoadFailsAndKeepsTheEditorWhileASecondProcessHoldsTheFileAgainstReading) {
+    const String fileBytes = "127.0.0.1 localhost\r\n";
+    const String editorText = "10.0.0.1 printer\r\n";
+    const struct {
+        const char* Holder;
+        std::optional<THolding> Holding;
+        bool Loaded;
+        /// Whether Linux holds a file that way: a whole-file lock of a reader cannot keep other readers out.
+        bool OnLinux;
+    } cases[] = {
+        {"none", std::nullopt, true, true},
+        {"reading, sharing nothing", THolding::ReadingSharingNothing, false, false},
+        // On Linux a writer's lock keeps loads out whatever the writer would share.
+        {"writing, sharing reading", THolding::WritingSharingReading, false, true},
+        {"reading, sharing reading", THolding::ReadingSharingReading, true, true},
+    };
+    for (const auto& c : cases) {
+        if (!OnWindows && !c.OnLinux)
+            continue;
+        SCOPED_TRACE(c.Holder);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, fileBytes);
+        Views.Editor.Text = editorText;
+        {
+            std::unique_ptr<TFileHeldElsewhere> holder;
+            if (c.Holding)
+                holder = std::make_unique<TFileHeldElsewhere>(path, *c.Holding);
+            EXPECT_EQ(LoadFileToMemo(path), c.Loaded);
+        }
+        EXPECT_EQ(Views.Editor.Text, c.Loaded ? fileBytes : editorText);
+        EXPECT_EQ(Views.Status.Text, Stamped(c.Loaded ? MsgFileOpened() : MsgOpenFailed()));
+    }
+}
+
+TEST_F(TextFilesTest, ASaveOverAHiddenSystemOrReadOnlyFileFailsAndLeavesItsBytes) {
+    // The system's own attributes on Windows; on Linux those that Wine and Samba keep in user.DOSATTRIB.
+    const String fileBytes = "127.0.0.1 localhost\r\n";
+    for (const std::uint32_t attributes : {faReadOnly, faHidden, faSysFile}) {
+        SCOPED_TRACE(attributes);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, fileBytes);
+        if (!SetWindowsAttributes(path, attributes))
+            GTEST_SKIP() << "this file system keeps no Windows attributes";
+        Views.Editor.Text = "10.0.0.1 printer\r\n";
+        EXPECT_FALSE(SaveMemoToFile(path));
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgSaveFailed()));
+        EXPECT_EQ(ReadBytes(path), fileBytes);
+        SetWindowsAttributes(path, 0);
+    }
 }
 
 TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {

@@ -1,84 +1,34 @@
+// The file services' tables that every system runs. Where a case differs by system (share modes against locks, the
+// read-only attribute against mode bits, the separator of a Windows path), its row says so.
 #include "platform/Files.h"
 #include "platform/Exception.h"
-#include "platform/FileCalls.h"
-#include "platform/Signals.h"
-#include "tests/support/FaultSchedule.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/wait.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 namespace {
+
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
 
 const std::string OldBytes = "127.0.0.1 localhost\r\n::1 localhost\r\n";
 const std::string NewBytes = "# longer than before\r\n127.0.0.1 localhost\r\n10.0.0.1 printer\r\n";
+const std::string LongContent = std::string(100000, 'x') + "\r\n";
 
 bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
-
-/// A second process that opens a file and holds a whole-file lock on it until it is destroyed.
-class TLockHolder {
-public:
-    TLockHolder(const std::string& path, short type) {
-        int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0)
-            throw std::runtime_error("pipe failed");
-        FPid = fork();
-        if (FPid == 0) {
-            close(ready[0]);
-            close(release[1]);
-            int fd = open(path.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-            struct flock lock {};
-            lock.l_type = type;
-            lock.l_whence = SEEK_SET;
-            char ok = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? '1' : '0';
-            if (write(ready[1], &ok, 1) != 1)
-                _exit(2);
-            char byte;
-            while (read(release[0], &byte, 1) > 0) {
-            }
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        FRelease = release[1];
-        char ok = '0';
-        if (read(ready[0], &ok, 1) != 1 || ok != '1')
-            throw std::runtime_error("the second process could not lock the file");
-        close(ready[0]);
-    }
-    ~TLockHolder() {
-        close(FRelease);
-        int status;
-        waitpid(FPid, &status, 0);
-    }
-
-private:
-    pid_t FPid = -1;
-    int FRelease = -1;
-};
-
-/// Sets a user.DOSATTRIB value; false where the file system keeps no user attributes.
-bool SetDosAttrib(const std::string& path, const std::string& value, const char* name = "user.DOSATTRIB") {
-    return setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
-}
 
 String ReadText(const String& fileName) { return ReadFileText(fileName, std::size_t(1) << 30).Text; }
 
@@ -97,18 +47,20 @@ TEST(SystemPathTest, ConvertsTheEncodingAndKeepsEveryByte) {
         EXPECT_EQ(SystemPath(c.Ansi), c.System) << c.Ansi;
 }
 
-TEST(SystemPathTest, ReadsBackslashAsSeparatorInAWindowsPath) {
+TEST(SystemPathTest, ReadsAWindowsPathAsThisSystemNamesIt) {
+    // Linux reads "\" as the separator; Windows uses the path as it is.
     struct TCase {
         String Windows;
-        String System;
+        String Linux;
     } cases[] = {
         {"\\Windows\\System32\\drivers\\etc\\hosts", "/Windows/System32/drivers/etc/hosts"},
         {"/mnt/c\\Windows\\System32\\drivers\\etc\\hosts", "/mnt/c/Windows/System32/drivers/etc/hosts"},
+        {"C:\\Windows\\System32\\drivers\\etc\\hosts", "C:/Windows/System32/drivers/etc/hosts"},
         {"C:\\\\Windows\\hosts", "C://Windows/hosts"},
         {"relative dir/ a b .txt", "relative dir/ a b .txt"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WindowsPathToSystem(c.Windows), c.System) << c.Windows;
+        EXPECT_EQ(WindowsPathToSystem(c.Windows), OnWindows ? c.Windows : c.Linux) << c.Windows;
 }
 
 TEST(ReadFileTextTest, ReadsEveryByteOtherThanNulUnchanged) {
@@ -121,7 +73,12 @@ TEST(ReadFileTextTest, ReadsEveryByteOtherThanNulUnchanged) {
     EXPECT_EQ(ReadText(dir.File("all")), bytes);
     WriteBytes(dir.File("empty"), "");
     EXPECT_EQ(ReadText(dir.File("empty")), "");
-    WriteBytes(dir.File("\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F"), "copy");
+    // A name in the code page reaches the file that the system spells in its own encoding.
+    {
+        std::ofstream out(std::filesystem::path(dir.Path()) / std::filesystem::path(u8"\u043A\u043E\u043F\u0438\u044F"),
+                          std::ios::binary);
+        out << "copy";
+    }
     EXPECT_EQ(ReadText(dir.Path() + "/\xEA\xEE\xEF\xE8\xFF"), "copy");
 }
 
@@ -164,28 +121,21 @@ TEST(ReadFileTextTest, RefusesMoreBytesBeforeTheFirstNulThanTheLimit) {
     WriteBytes(dir.File("ten"), "0123456789");
     EXPECT_EQ(ReadFileText(dir.File("ten"), 10).Text, "0123456789");
     EXPECT_THROW(ReadFileText(dir.File("ten"), 9), EReadError);
-    WriteBytes(dir.File("nul"), std::string("01234\0", 6) + std::string(100, 'x'));
-    EXPECT_EQ(ReadFileText(dir.File("nul"), 10).Text, "01234");
-}
-
-TEST(ReadFileTextTest, ReadsFilesWhoseSizeTheSystemGivesAsZero) {
-    // The proc file system gives its files a size of 0 however many bytes they hold.
-    const TFileText status = ReadFileText("/proc/self/status", 1 << 20);
-    EXPECT_NE(status.Text.find("Name:"), String::npos);
-    EXPECT_THROW(ReadFileText("/proc/self/status", 100), EReadError);
+    // Not "nul", which Windows takes for its null device in any folder.
+    WriteBytes(dir.File("early-nul"), std::string("01234\0", 6) + std::string(100, 'x'));
+    EXPECT_EQ(ReadFileText(dir.File("early-nul"), 10).Text, "01234");
 }
 
 TEST(ReadFileTextTest, RefusesWhatIsNotAnExistingRegularFile) {
     TTempDir dir;
     std::filesystem::create_directory(dir.File("folder"));
-    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
     const std::string paths[] = {
         dir.File("missing"),
-        dir.File("no folder/hosts"),
+        dir.File(OnWindows ? "no folder\\hosts" : "no folder/hosts"),
         dir.File("folder"),
-        dir.File("fifo"),
         "",
-        "/dev/null",
+        // The null device, as each system names it.
+        OnWindows ? "NUL" : "/dev/null",
         dir.File("folder") + std::string(1, '\0') + "x",
     };
     for (const auto& path : paths)
@@ -195,178 +145,106 @@ TEST(ReadFileTextTest, RefusesWhatIsNotAnExistingRegularFile) {
 TEST(ReadFileTextTest, ReportsAFailingReadAsReadErrorWithItsErrorNumber) {
     TTempDir dir;
     WriteBytes(dir.File("hosts"), OldBytes);
-    TScopedFileCalls restore;
-    FileCalls().PRead = [](int, void*, size_t, off_t) -> ssize_t {
-        errno = EIO;
-        return -1;
-    };
+    TFileFaults faults({{TFileStep::Read, 1, true}});
     try {
         ReadText(dir.File("hosts"));
         ADD_FAILURE() << "the read claimed success";
     } catch (const EReadError& error) {
-        EXPECT_EQ(error.Code(), EIO);
+        const auto read = std::find_if(faults.Calls().begin(), faults.Calls().end(),
+                                       [](const TFileCall& call) { return call.Step == TFileStep::Read; });
+        ASSERT_NE(read, faults.Calls().end());
+        EXPECT_EQ(error.Code(), EverydayFault(*read).Code);
     }
 }
 
-TEST(OpenTest, OpensNothingButARegularFile) {
-    // A writer that waits in open until somebody opens the FIFO for reading shows whether anybody did.
-    struct TCase {
+TEST(WriteWholeFileTest, MakesTheBytesTheWholeFileCreatingItWhenMissing) {
+    const struct {
         const char* Name;
-        std::function<void(const std::string&)> Try;
+        std::optional<std::string> Old;
+        std::string New;
     } cases[] = {
-        {"load", [](const std::string& path) { EXPECT_THROW(ReadText(path), EFOpenError); }},
-        {"save", [](const std::string& path) { EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TTempDir dir;
-        const std::string fifo = dir.File("fifo");
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        pid_t writer = fork();
-        if (writer == 0) {
-            close(report[0]);
-            int fd = open(fifo.c_str(), O_WRONLY);
-            char opened = fd >= 0 ? '1' : '0';
-            _exit(write(report[1], &opened, 1) == 1 ? 0 : 1);
-        }
-        close(report[1]);
-        c.Try(fifo);
-        pollfd poll{report[0], POLLIN, 0};
-        EXPECT_EQ(::poll(&poll, 1, 300), 0) << "the FIFO was opened";
-        // Opening it here lets the writer go.
-        int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        waitpid(writer, nullptr, 0);
-        close(reader);
-        close(report[0]);
-    }
-}
-
-TEST(WriteWholeFileTest, OverwritesInPlaceKeepingIdentityAndMode) {
-    TTempDir dir;
-    const std::string path = dir.File("hosts");
-    WriteBytes(path, NewBytes + NewBytes);
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    std::filesystem::create_hard_link(path, dir.File("link"));
-    struct stat before {};
-    stat(path.c_str(), &before);
-
-    for (const std::string& bytes : {OldBytes, NewBytes + NewBytes + NewBytes, std::string()}) {
-        WriteWholeFile(path, bytes);
-        EXPECT_EQ(ReadBytes(path), bytes);
-        EXPECT_EQ(ReadBytes(dir.File("link")), bytes);
-    }
-    struct stat after {};
-    stat(path.c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(after.st_size, 0);
-}
-
-TEST(WriteWholeFileTest, CreatesAMissingFileWithTheNormalMode) {
-    TTempDir dir;
-    mode_t mask = umask(022);
-    WriteWholeFile(dir.File("copy"), NewBytes);
-    umask(mask);
-    EXPECT_EQ(ReadBytes(dir.File("copy")), NewBytes);
-    struct stat status {};
-    stat(dir.File("copy").c_str(), &status);
-    EXPECT_EQ(status.st_mode & 07777, 0644u);
-}
-
-TEST(WriteWholeFileTest, RefusesReadOnlyFilesAlsoForRoot) {
-    TTempDir dir;
-    const std::string path = dir.File("hosts");
-    WriteBytes(path, OldBytes);
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-    EXPECT_EQ(ReadBytes(path), OldBytes);
-}
-
-TEST(WriteWholeFileTest, RefusesHiddenSystemAndReadOnlyAttributes) {
-    TTempDir dir;
-    const std::string path = dir.File("hosts");
-    WriteBytes(path, OldBytes);
-    if (!SetDosAttrib(path, "0x20"))
-        GTEST_SKIP() << "this file system keeps no user extended attributes";
-    WriteWholeFile(path, NewBytes); // archive alone does not refuse
-    EXPECT_EQ(ReadBytes(path), NewBytes);
-    WriteBytes(path, OldBytes);
-
-    struct TCase {
-        const char* Name;
-        std::string Value;
-    } refusing[] = {
-        {"user.DOSATTRIB", "0x1"},
-        {"user.DOSATTRIB", "0x2"},
-        {"user.DOSATTRIB", "0x4"},
-        {"user.DOSATTRIB", "0x26"},
-        {"user.DOSATTRIB", std::string("0x22\0\x01\x02\x03", 8)},
-        // An SMB mount shows the attributes of the Windows share in four bytes, least significant first.
-        {"user.cifs.dosattrib", std::string("\x22\x00\x00\x00", 4)},
-        {"user.cifs.dosattrib", std::string("\x21\x00\x00\x00", 4)},
-    };
-    for (const auto& c : refusing) {
-        SCOPED_TRACE(std::string(c.Name) + " " + c.Value.c_str());
-        removexattr(path.c_str(), "user.DOSATTRIB");
-        ASSERT_TRUE(SetDosAttrib(path, c.Value, c.Name));
-        EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-        EXPECT_EQ(ReadBytes(path), OldBytes);
-        removexattr(path.c_str(), c.Name);
-    }
-}
-
-TEST(WriteWholeFileTest, ReadsTheAttributesOnlyWhenSureOfThem) {
-    // The file is hidden; a value whose size changes between asking and reading is asked for again.
-    struct TCase {
-        const char* Name;
-        std::vector<int> Errors; // of the reads of the value, in order; 0 lets one through
-        bool Saves;
-    } cases[] = {
-        {"the value grew once", {ERANGE, 0}, false},
-        {"the value grew three times", {ERANGE, ERANGE, ERANGE, 0}, false},
-        {"the value never settles", {ERANGE, ERANGE, ERANGE, ERANGE, ERANGE, ERANGE, ERANGE, ERANGE}, false},
-        {"the value is gone", {ENODATA}, true},
-        {"the file system has no attributes", {ENOTSUP}, true},
-        {"the value cannot be read", {EIO}, false},
+        {"missing", std::nullopt, NewBytes},
+        {"missing, empty text", std::nullopt, ""},
+        {"growing", OldBytes, NewBytes},
+        {"shrinking", NewBytes, OldBytes},
+        {"emptied", OldBytes, ""},
+        {"growing far", OldBytes, LongContent + LongContent},
+        {"shrinking far", LongContent, NewBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
         const std::string path = dir.File("hosts");
-        WriteBytes(path, OldBytes);
-        if (!SetDosAttrib(path, "0x22"))
-            GTEST_SKIP() << "this file system keeps no user extended attributes";
-        TScopedFileCalls restore;
-        auto errors = std::make_shared<std::vector<int>>(c.Errors);
-        FileCalls().FGetXattr = [errors, real = FileCalls().FGetXattr](int fd, const char* name, void* value,
-                                                                       size_t size) -> ssize_t {
-            if (std::string(name) != "user.DOSATTRIB" || size == 0 || errors->empty())
-                return real(fd, name, value, size);
-            const int error = errors->front();
-            errors->erase(errors->begin());
-            if (error == 0)
-                return real(fd, name, value, size);
-            errno = error;
-            return -1;
-        };
-        if (c.Saves) {
-            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
-        } else {
-            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-            EXPECT_EQ(ReadBytes(path), OldBytes);
-        }
+        if (c.Old)
+            WriteBytes(path, *c.Old);
+        WriteWholeFile(path, c.New);
+        EXPECT_EQ(ReadBytes(path), c.New);
+        EXPECT_EQ(ReadFileText(path, 1 << 20).Text, c.New);
     }
 }
 
 TEST(WriteWholeFileTest, RefusesWhatIsNotARegularFileInAnExistingFolder) {
     TTempDir dir;
     std::filesystem::create_directory(dir.File("folder"));
-    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    for (const auto& path : {dir.File("folder"), dir.File("no folder/hosts"), dir.File("fifo")})
+    const std::string paths[] = {
+        dir.File("folder"),
+        dir.File(OnWindows ? "no folder\\hosts" : "no folder/hosts"),
+        // The null device, as each system names it.
+        OnWindows ? "NUL" : "/dev/null",
+        dir.File("hosts") + std::string(1, '\0') + "x",
+    };
+    for (const auto& path : paths)
         EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError) << path;
     EXPECT_FALSE(Exists(dir.File("no folder")));
+    EXPECT_FALSE(Exists(dir.File("hosts")));
+}
+
+TEST(WriteWholeFileTest, RefusesAFileThatNobodyMayWriteAlsoForRoot) {
+    // No write permission: the mode bits on Linux, where root passes them otherwise; the read-only attribute on
+    // Windows, which the run-time library sets for a mode without write bits.
+    TTempDir dir;
+    const std::string path = dir.File("hosts");
+    WriteBytes(path, OldBytes);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+    EXPECT_EQ(ReadBytes(path), OldBytes);
+}
+
+TEST(FileAttributeTest, ReadOnlyHiddenAndSystemRefuseASaveAndLeaveTheBytes) {
+    // The system's own attributes on Windows; on Linux those that Wine and Samba keep in user.DOSATTRIB.
+    const struct {
+        const char* Name;
+        std::uint32_t Attributes;
+        bool Saved;
+    } cases[] = {
+        {"normal", 0, true},
+        {"archive", 0x20, true},
+        {"read-only", faReadOnly, false},
+        {"hidden", faHidden, false},
+        {"system", faSysFile, false},
+        {"hidden and system", faHidden | faSysFile, false},
+        {"hidden, system and archive", faHidden | faSysFile | 0x20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        if (!SetWindowsAttributes(path, c.Attributes))
+            GTEST_SKIP() << "this file system keeps no Windows attributes";
+        if (c.Saved) {
+            WriteWholeFile(path, NewBytes);
+            EXPECT_EQ(ReadBytes(path), NewBytes);
+        } else {
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+            // The attributes stay as they were set (the system may add the archive bit of its own).
+            const std::uint32_t refusing = faReadOnly | faHidden | faSysFile;
+            EXPECT_EQ(WindowsAttributesOf(path) & refusing, c.Attributes & refusing);
+        }
+        SetWindowsAttributes(path, 0);
+    }
 }
 
 TEST(FileAttributeTest, ParsesTheTextFormUpToTheFirstNul) {
@@ -403,268 +281,145 @@ TEST(FileAttributeTest, ParsesTheFourByteLittleEndianForm) {
         EXPECT_EQ(ParseNtfsAttrib(c.Value), c.Attributes) << testing::PrintToString(c.Value);
 }
 
-TEST(FileSharingTest, ALockInAnotherProcessDecidesWhatLoadsAndSavesMayDo) {
-    struct TCase {
-        const char* Name;
-        short Lock;
+TEST(FileSharingTest, ASecondProcessDecidesWhatLoadsAndSavesMayDo) {
+    const struct {
+        const char* Holder;
+        THolding Holding;
         bool LoadWorks;
-    } cases[] = {{"a reader lets loads go on", F_RDLCK, true}, {"a writer keeps loads out", F_WRLCK, false}};
+        /// Whether Linux holds a file that way: a whole-file lock of a reader cannot keep other readers out.
+        bool OnLinux;
+    } cases[] = {
+        {"reading, sharing reading", THolding::ReadingSharingReading, true, true},
+        {"reading, sharing reading and writing", THolding::ReadingSharingReadingAndWriting, true, true},
+        {"reading, sharing nothing", THolding::ReadingSharingNothing, false, false},
+        // On Linux a writer's lock keeps loads out whatever the writer would share.
+        {"writing, sharing reading and writing", THolding::WritingSharingReadingAndWriting, false, true},
+        {"writing, sharing nothing", THolding::WritingSharingNothing, false, true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
+        if (!OnWindows && !c.OnLinux)
+            continue;
+        SCOPED_TRACE(c.Holder);
         TTempDir dir;
         const std::string path = dir.File("hosts");
         WriteBytes(path, OldBytes);
-        TLockHolder holder(path, c.Lock);
-        if (c.LoadWorks)
-            EXPECT_EQ(ReadText(path), OldBytes);
-        else
-            EXPECT_THROW(ReadText(path), EFOpenError);
-        // Nobody may save while anybody else holds the file.
-        EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+        {
+            TFileHeldElsewhere holder(path, c.Holding);
+            if (c.LoadWorks)
+                EXPECT_EQ(ReadText(path), OldBytes);
+            else
+                EXPECT_THROW(ReadText(path), EFOpenError);
+            // A save shares nothing, so that anybody who has the file open at all keeps it from saving.
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+        }
+        // Read once the holder is gone, as on Windows it may keep out even this test's reading.
         EXPECT_EQ(ReadBytes(path), OldBytes);
+        WriteWholeFile(path, NewBytes);
+        EXPECT_EQ(ReadBytes(path), NewBytes);
     }
 }
 
-TEST(FileSharingTest, LocksEndWithTheOperation) {
+TEST(FileSharingTest, LoadsAndSavesHoldTheFileOnlyWhileTheyRun) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
     WriteWholeFile(path, OldBytes);
     EXPECT_EQ(ReadText(path), OldBytes);
     // A second process can take the whole file for writing again.
-    EXPECT_NO_THROW(TLockHolder(path, F_WRLCK));
+    EXPECT_NO_THROW(TFileHeldElsewhere(path, THolding::WritingSharingNothing));
 }
 
-namespace {
-
-ssize_t Fail(int error) {
-    errno = error;
-    return -1;
-}
-
-const std::string LongContent = std::string(100000, 'x') + "\r\n";
-
-/// A statfs result for the room check: the type, the block counts in 4 KB blocks.
-struct TRoom {
-    long Type;
-    std::uint64_t Blocks, Free, Available;
-};
-
-constexpr long Ext4 = 0xEF53, Btrfs = 0x9123683E, Zfs = 0x2FC12FC1, Bcachefs = 0xCA451A4E;
-constexpr std::uint64_t Blocks(std::uint64_t bytes) { return bytes / 4096; }
-
-} // namespace
-
-TEST(FileSharingTest, AFileSystemWithoutLocksLetsLoadsAndSavesGoOnUnshared) {
-    struct TCase {
-        int Error;
-        bool Works;
-    } cases[] = {{ENOLCK, true}, {EINVAL, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EAGAIN, false}, {EACCES, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::strerror(c.Error));
-        TTempDir dir;
-        const std::string path = dir.File("hosts");
-        WriteBytes(path, OldBytes);
-        TScopedFileCalls restore;
-        FileCalls().SetLock = [&](int, struct flock*) { return static_cast<int>(Fail(c.Error)); };
-        if (c.Works) {
-            EXPECT_EQ(ReadText(path), OldBytes);
-            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
-            EXPECT_EQ(ReadBytes(path), NewBytes);
-        } else {
-            EXPECT_THROW(ReadText(path), EFOpenError);
-            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-            EXPECT_EQ(ReadBytes(path), OldBytes);
-        }
-    }
-}
-
-TEST(FileSharingTest, AFileMadeHereThatAnotherCopyTookIsLeftToIt) {
-    TTempDir dir;
-    const std::string path = dir.File("copy");
-    std::unique_ptr<TLockHolder> other;
-    TScopedFileCalls restore;
-    // The other copy opens the file that this one has just made, and locks it first.
-    FileCalls().SetLock = [&, real = FileCalls().SetLock](int fd, struct flock* lock) {
-        if (!other)
-            other = std::make_unique<TLockHolder>(path, F_WRLCK);
-        return real(fd, lock);
-    };
-    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-    EXPECT_TRUE(Exists(path));
-}
-
-TEST(FileSharingTest, AFileRemovedByNameBeforeItIsLockedIsNotReportedSaved) {
-    TTempDir dir;
-    const std::string path = dir.File("copy");
-    WriteBytes(path, "");
-    TScopedFileCalls restore;
-    // Another copy that made the file gives up on it and removes it while this one is opening it.
-    FileCalls().SetLock = [&, real = FileCalls().SetLock](int fd, struct flock* lock) {
-        unlink(path.c_str());
-        return real(fd, lock);
-    };
-    EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-    EXPECT_FALSE(Exists(path));
-}
-
-TEST(FileSharingTest, AFailedSaveRemovesOnlyTheFileItMade) {
-    TTempDir dir;
-    const std::string path = dir.File("copy");
-    TScopedFileCalls restore;
-    // Meanwhile another program puts a file of its own under the name.
-    FileCalls().PWrite = [&](int, const void*, size_t, off_t) -> ssize_t {
-        unlink(path.c_str());
-        WriteBytes(path, "theirs");
-        return Fail(EIO);
-    };
-    EXPECT_THROW(WriteWholeFile(path, NewBytes), EWriteError);
-    EXPECT_EQ(ReadBytes(path), "theirs");
-}
-
-TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
-    // Old and new text are 200 KB each; the room check counts 4 KB blocks.
-    const std::size_t size = 200 << 10;
-    const std::uint64_t mib = 1 << 20;
-    struct TCase {
+TEST(LoadFaultTest, EachStepThatFailsMakesTheLoadFailOrNotAsItsRowSays) {
+    using enum TFileStep;
+    enum TEnd { Loaded, OpenFailed, ReadFailed };
+    const struct {
         const char* Name;
-        TRoom Room;
-        uid_t User;
-        std::size_t OldSize;
-        bool Saves;
+        std::vector<TFileFault> Faults;
+        TEnd End;
     } cases[] = {
-        {"ext4: no growth, a MiB free", {Ext4, 1000, Blocks(mib), Blocks(mib)}, 1000, size, true},
-        {"ext4: no growth, less than a MiB free", {Ext4, 1000, Blocks(mib) - 1, Blocks(mib) - 1}, 1000, size, false},
-        {"ext4: growth and a MiB free", {Ext4, 1000, Blocks(mib + size), Blocks(mib + size)}, 1000, 0, true},
-        {"ext4: growth does not fit", {Ext4, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1}, 1000, 0, false},
-        {"btrfs: every byte written needs room",
-         {Btrfs, 1000, Blocks(mib + size), Blocks(mib + size)},
-         1000,
-         size,
-         true},
-        {"btrfs: room for the growth only",
-         {Btrfs, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1},
-         1000,
-         size,
-         false},
-        {"ZFS is copy-on-write", {Zfs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
-        {"bcachefs is copy-on-write", {Bcachefs, 1000, Blocks(mib), Blocks(mib)}, 1000, size, false},
-        {"root may use the reserved blocks", {Ext4, 1000, Blocks(mib), 0}, 0, size, true},
-        {"others may not", {Ext4, 1000, Blocks(mib), 0}, 1000, size, false},
-        {"btrfs keeps nothing back for root", {Btrfs, 1000, Blocks(80 * mib), 0}, 0, size, false},
-        {"no blocks reported: nothing to tell", {Ext4, 0, 0, 0}, 1000, size, true},
+        {"the open fails", {{Open}}, OpenFailed},
+        {"the file cannot be looked at", {{Inspect}}, OpenFailed},
+        {"the first read fails", {{Read}}, ReadFailed},
+        {"a read after the first fails", {{Read, 2}}, ReadFailed},
+        {"every read moves one byte", {{Read, 1, true, TFaultEffect::Short}}, Loaded},
+        {"every close fails", {{Close, 1, true}}, Loaded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
         const std::string path = dir.File("hosts");
-        const std::string old(c.OldSize, 'o');
-        if (c.OldSize)
-            WriteBytes(path, old);
-        TScopedFileCalls restore;
-        FileCalls().FStatFs = [&](int, struct statfs* fs) {
-            *fs = {};
-            fs->f_type = c.Room.Type;
-            fs->f_bsize = fs->f_frsize = 4096;
-            fs->f_blocks = c.Room.Blocks;
-            fs->f_bfree = c.Room.Free;
-            fs->f_bavail = c.Room.Available;
-            return 0;
-        };
-        FileCalls().EffectiveUser = [&] { return c.User; };
-        const std::string bytes(size, 'n');
-        if (c.Saves) {
-            EXPECT_NO_THROW(WriteWholeFile(path, bytes));
-            EXPECT_EQ(ReadBytes(path), bytes);
-        } else {
+        WriteBytes(path, OldBytes);
+        TEnd end = Loaded;
+        String text;
+        {
+            TFileFaults faults(c.Faults);
             try {
-                WriteWholeFile(path, bytes);
-                ADD_FAILURE() << "the save went ahead";
-            } catch (const EFCreateError& error) {
-                EXPECT_EQ(error.Code(), ENOSPC);
-            }
-            EXPECT_EQ(Exists(path), c.OldSize != 0);
-            if (c.OldSize) {
-                EXPECT_EQ(ReadBytes(path), old);
+                text = ReadText(path);
+            } catch (const EFOpenError&) {
+                end = OpenFailed;
+            } catch (const EReadError&) {
+                end = ReadFailed;
             }
         }
+        EXPECT_EQ(end, c.End);
+        if (c.End == Loaded) {
+            EXPECT_EQ(text, OldBytes);
+        }
+        // A failed load closed the file: a writer that shares nothing can have it.
+        EXPECT_NO_THROW(TFileHeldElsewhere(path, THolding::WritingSharingNothing));
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Faults: the save with calls of its steps failing, on each system through its own calls.
 
 namespace {
 
-/// The errors that each call really gives, as a save meets them; EINTR for every one.
-std::vector<TFault> FaultsOf(TCall call) {
-    auto errors = [](std::initializer_list<int> list) {
-        std::vector<TFault> faults{{EINTR}};
-        for (int error : list)
-            faults.push_back({error});
-        return faults;
-    };
-    switch (call) {
-    case TCall::Open:
-        return errors({EIO, ENOSPC, EDQUOT, EINVAL});
-    case TCall::Close:
-        return errors({EIO, ENOSPC, EDQUOT});
-    case TCall::FStat:
-    case TCall::Stat:
-    case TCall::LStat:
-    case TCall::FStatFs:
-    case TCall::Unlink:
-        return errors({EIO});
-    case TCall::FGetXattr:
-        return errors({EIO, EOPNOTSUPP});
-    case TCall::SetLock:
-        return errors({EAGAIN, ENOLCK, EINVAL, EOPNOTSUPP});
-    case TCall::PRead: {
-        auto faults = errors({EIO});
-        faults.push_back({0, true});
-        return faults;
-    }
-    case TCall::PWrite: {
-        auto faults = errors({EIO, ENOSPC, EFBIG, EDQUOT});
-        faults.push_back({0, true});
-        return faults;
-    }
-    case TCall::FAllocate:
-        return errors({EIO, ENOSPC, EFBIG, EDQUOT, EOPNOTSUPP});
-    case TCall::FTruncate:
-        return errors({EIO, EFBIG, EINVAL});
-    case TCall::FDataSync:
-        return errors({EIO, ENOSPC, EDQUOT, EINVAL});
-    }
-    return {};
+/// How a save ended.
+enum class TEnd { Saved, Refused, Failed, Damaged };
+
+const char* EndName(TEnd end) {
+    static const char* const names[] = {"saved", "refused", "failed", "damaged"};
+    return names[static_cast<int>(end)];
 }
 
-std::string Describe(std::size_t index, TCall call, const TFault& fault) {
-    return "call " + std::to_string(index) + ", " + CallName(call) + ": " +
-           (fault.Short ? std::string("one byte") : std::string(std::strerror(fault.Error)));
-}
-
-/// The save over a file of the case, made afresh, with the schedule; the calls that it made.
+/// The save over a file of the case, made afresh, with the faults; the calls that it made.
 struct TSaveRun {
-    bool Threw = false;
-    bool Damaged = false;
+    TEnd End = TEnd::Saved;
     int Code = 0;
     std::optional<std::string> Content;
-    std::vector<TCall> Calls;
+    std::vector<TFileCall> Calls;
+    /// The first fault given that the file services do not go on from.
+    std::optional<TSystemFault> FirstFailure;
+
+    bool Threw() const { return End != TEnd::Saved; }
 };
 
-TSaveRun RunSave(const std::optional<std::string>& old, const std::string& bytes, TFaultSchedule::TDecide decide) {
+TSaveRun RunSave(const std::optional<std::string>& old, const std::string& bytes, TFileFaults::TDecide decide) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
     if (old)
         WriteBytes(path, *old);
     TSaveRun run;
     {
-        TFaultSchedule schedule(std::move(decide));
+        TFileFaults faults([&](std::size_t index, const TFileCall& call) -> std::optional<TSystemFault> {
+            auto fault = decide ? decide(index, call) : std::nullopt;
+            if (fault && !fault->GoesOn && !run.FirstFailure)
+                run.FirstFailure = fault;
+            return fault;
+        });
         try {
             WriteWholeFile(path, bytes);
-        } catch (const EFileError& error) {
-            run.Threw = true;
-            run.Damaged = dynamic_cast<const EFileDamaged*>(&error) != nullptr;
+        } catch (const EFileDamaged& error) {
+            run.End = TEnd::Damaged;
+            run.Code = error.Code();
+        } catch (const EWriteError& error) {
+            run.End = TEnd::Failed;
+            run.Code = error.Code();
+        } catch (const EFCreateError& error) {
+            run.End = TEnd::Refused;
             run.Code = error.Code();
         }
-        run.Calls = schedule.Calls();
+        run.Calls = faults.Calls();
     }
     if (Exists(path))
         run.Content = ReadBytes(path);
@@ -683,37 +438,96 @@ const TSaveCase SaveCases[] = {
     {"a new file", std::nullopt, LongContent},
 };
 
+/// What a save left: how it ended, and whether the file holds the new bytes or what it held (the old bytes, or no
+/// file where there was none).
+struct TOutcome {
+    TEnd End;
+    bool New;
+};
+
+constexpr TOutcome Saved{TEnd::Saved, true}, Refused{TEnd::Refused, false}, Failed{TEnd::Failed, false};
+
 } // namespace
+
+TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
+    using enum TFileStep;
+    const struct {
+        const char* Name;
+        std::vector<TFileFault> Faults;
+        /// Over a longer text, over a shorter one, and where no file was.
+        TOutcome Outcomes[3];
+    } cases[] = {
+        {"the open fails", {{Open}}, {Refused, Refused, Refused}},
+        {"the file cannot be looked at", {{Inspect}}, {Refused, Refused, Refused}},
+        {"the old bytes cannot be read", {{Read}}, {Refused, Refused, Saved}},
+        {"the room cannot be told", {{Room}}, {Refused, Refused, Refused}},
+        // Only growth is reserved.
+        {"the reservation fails", {{Reserve}}, {Refused, Saved, Refused}},
+        {"the file system cannot reserve", {{Reserve, 1, false, TFaultEffect::Unsupported}}, {Saved, Saved, Saved}},
+        {"the first write fails", {{Write}}, {Failed, Failed, Failed}},
+        {"the first write moves one byte", {{Write, 1, false, TFaultEffect::Short}}, {Saved, Saved, Saved}},
+        {"a write after one that moved a byte fails",
+         {{Write, 1, false, TFaultEffect::Short}, {Write, 2}},
+         {Failed, Failed, Failed}},
+        {"truncation fails", {{Truncate}}, {Failed, Failed, Failed}},
+        {"the flush fails", {{Flush}}, {Failed, Failed, Failed}},
+        {"the flush fails, and so does the write that puts the old bytes back",
+         {{Flush}, {Write, 2}},
+         {{TEnd::Damaged, true}, {TEnd::Damaged, true}, Failed}},
+        // The old bytes are back, but whether they reached the disk is unknown.
+        {"every flush fails", {{Flush, 1, true}}, {{TEnd::Damaged, false}, {TEnd::Damaged, false}, Failed}},
+        {"the flush fails, and the file made cannot be removed",
+         {{Flush}, {Remove, 1, true}},
+         {Failed, Failed, {TEnd::Damaged, true}}},
+        {"every close fails", {{Close, 1, true}}, {Saved, Saved, Saved}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (std::size_t k = 0; k < std::size(SaveCases); ++k) {
+            const TSaveCase& save = SaveCases[k];
+            SCOPED_TRACE(save.Name);
+            const TOutcome expected = c.Outcomes[k];
+            const TSaveRun run = RunSave(save.Old, save.New, DescribedFaults(c.Faults));
+            EXPECT_STREQ(EndName(run.End), EndName(expected.End));
+            EXPECT_EQ(run.Content, expected.New ? std::optional<std::string>(save.New) : save.Old);
+            if (run.Threw()) {
+                ASSERT_TRUE(run.FirstFailure);
+                EXPECT_EQ(run.Code, run.FirstFailure->Reported());
+            }
+            // Every check comes before the first byte changes.
+            if (expected.End == TEnd::Refused) {
+                EXPECT_TRUE(std::none_of(run.Calls.begin(), run.Calls.end(),
+                                         [](const TFileCall& call) { return call.Step == TFileStep::Write; }));
+            }
+        }
+    }
+}
 
 TEST(SaveFaultTest, AnyOneFailingCallLeavesTheNewBytesOrTheOldOnes) {
     for (const auto& c : SaveCases) {
         SCOPED_TRACE(c.Name);
         const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
-        ASSERT_FALSE(clean.Threw);
+        ASSERT_FALSE(clean.Threw());
+        ASSERT_GT(clean.Calls.size(), 3u);
         for (std::size_t k = 0; k < clean.Calls.size(); ++k) {
-            for (const TFault& fault : FaultsOf(clean.Calls[k])) {
-                SCOPED_TRACE(Describe(k, clean.Calls[k], fault));
-                const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, TCall) {
-                    return index == k ? std::optional<TFault>(fault) : std::nullopt;
+            for (const TSystemFault& fault : FaultsOf(clean.Calls[k])) {
+                SCOPED_TRACE("call " + std::to_string(k) + ", " + CallName(clean.Calls[k]) + ": " + Describe(fault));
+                const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, const TFileCall&) {
+                    return index == k ? std::optional<TSystemFault>(fault) : std::nullopt;
                 });
-                EXPECT_FALSE(run.Damaged);
-                if (run.Threw) {
-                    // A file made here that another copy locked first is that copy's to write.
-                    const bool heldElsewhere = !c.Old && clean.Calls[k] == TCall::SetLock && fault.Error == EAGAIN;
+                EXPECT_NE(run.End, TEnd::Damaged);
+                if (run.Threw()) {
+                    // A file made here that another copy took first is that copy's to write.
+                    const bool heldElsewhere = !c.Old && fault.LeavesMadeFile;
                     EXPECT_EQ(run.Content, heldElsewhere ? std::optional<std::string>("") : c.Old);
-                    EXPECT_EQ(run.Code, fault.Error);
+                    EXPECT_EQ(run.Code, fault.Reported());
                 } else {
                     EXPECT_EQ(run.Content, c.New);
                 }
-                // An interrupted call is made again and a short transfer goes on; a lock that the file system
-                // cannot give is done without.
-                const bool transparent = fault.Error == EINTR || fault.Short ||
-                                         (clean.Calls[k] == TCall::SetLock && fault.Error != EAGAIN) ||
-                                         (clean.Calls[k] == TCall::FGetXattr && fault.Error == EOPNOTSUPP) ||
-                                         (clean.Calls[k] == TCall::FAllocate && fault.Error == EOPNOTSUPP) ||
-                                         clean.Calls[k] == TCall::Close;
-                if (transparent) {
-                    EXPECT_FALSE(run.Threw);
+                // An interrupted call is made again, a short transfer goes on, and what the file system cannot do
+                // is done without.
+                if (fault.GoesOn) {
+                    EXPECT_FALSE(run.Threw());
                 }
             }
         }
@@ -724,29 +538,30 @@ TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
     for (const auto& c : SaveCases) {
         SCOPED_TRACE(c.Name);
         const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
-        const auto firstWrite = std::find(clean.Calls.begin(), clean.Calls.end(), TCall::PWrite) - clean.Calls.begin();
-        const auto lastBeforeClose =
-            std::find_if(clean.Calls.rbegin(), clean.Calls.rend(), [](TCall call) { return call != TCall::Close; })
-                .base() -
-            clean.Calls.begin();
+        const auto isWrite = [](const TFileCall& call) { return call.Step == TFileStep::Write; };
+        const auto firstWrite = std::find_if(clean.Calls.begin(), clean.Calls.end(), isWrite) - clean.Calls.begin();
+        const auto lastBeforeClose = std::find_if(clean.Calls.rbegin(), clean.Calls.rend(),
+                                                  [](const TFileCall& call) { return call.Step != TFileStep::Close; })
+                                         .base() -
+                                     clean.Calls.begin();
         for (std::size_t k = 0; k < clean.Calls.size(); ++k) {
             SCOPED_TRACE("from call " + std::to_string(k) + ", " + CallName(clean.Calls[k]));
-            const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, TCall) {
-                return index >= k ? std::optional<TFault>(TFault{EIO}) : std::nullopt;
+            const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, const TFileCall& call) {
+                return index >= k ? std::optional<TSystemFault>(EverydayFault(call)) : std::nullopt;
             });
             if (static_cast<std::ptrdiff_t>(k) >= lastBeforeClose) {
                 // Only closing failed: the bytes were on disk already.
-                EXPECT_FALSE(run.Threw);
+                EXPECT_FALSE(run.Threw());
                 EXPECT_EQ(run.Content, c.New);
                 continue;
             }
-            EXPECT_TRUE(run.Threw);
-            EXPECT_EQ(run.Code, EIO);
+            EXPECT_TRUE(run.Threw());
+            EXPECT_EQ(run.Code, EverydayFault(clean.Calls[k]).Reported());
             // The save calls the file damaged exactly when the name no longer holds what it held: an old file
             // that bytes were written to, or a file made here that could not be removed.
-            EXPECT_EQ(run.Damaged, run.Content != c.Old);
+            EXPECT_EQ(run.End == TEnd::Damaged, run.Content != c.Old);
             if (c.Old) {
-                EXPECT_EQ(run.Damaged, static_cast<std::ptrdiff_t>(k) > firstWrite);
+                EXPECT_EQ(run.End == TEnd::Damaged, static_cast<std::ptrdiff_t>(k) > firstWrite);
             }
         }
     }
@@ -756,81 +571,20 @@ TEST(FailedSaveTest, ChangesNoByteWhenTheReservationFails) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
     WriteBytes(path, OldBytes);
-    TScopedFileCalls restore;
-    FileCalls().FAllocate = [](int, int, off_t, off_t) { return static_cast<int>(Fail(ENOSPC)); };
-    int writes = 0;
-    FileCalls().PWrite = [&](int, const void*, size_t, off_t) -> ssize_t {
-        ++writes;
-        return Fail(EIO);
-    };
+    TFileFaults faults({{TFileStep::Reserve}, {TFileStep::Write, 1, true}});
     EXPECT_THROW(WriteWholeFile(path, LongContent), EFCreateError);
-    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(std::none_of(faults.Calls().begin(), faults.Calls().end(),
+                             [](const TFileCall& call) { return call.Step == TFileStep::Write; }));
+    EXPECT_EQ(ReadBytes(path), OldBytes);
 }
 
 TEST(FailedSaveTest, GoesOnWithoutReservationWhereTheFileSystemCannotReserve) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
     WriteBytes(path, OldBytes);
-    TScopedFileCalls restore;
-    FileCalls().FAllocate = [](int, int, off_t, off_t) { return static_cast<int>(Fail(EOPNOTSUPP)); };
+    TFileFaults faults({{TFileStep::Reserve, 1, true, TFaultEffect::Unsupported}});
     WriteWholeFile(path, LongContent);
     EXPECT_EQ(ReadBytes(path), LongContent);
-}
-
-TEST(FailedSaveTest, KeepsTheFileUnderARealFileSizeLimitWithTheProgramsSignals) {
-    TTempDir dir;
-    const std::string path = dir.File("hosts");
-    WriteBytes(path, OldBytes);
-    pid_t child = fork();
-    if (child == 0) {
-        SetUpProcessSignals();
-        struct rlimit limit {
-            4096, 4096
-        };
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            WriteWholeFile(path, LongContent);
-            _exit(1);
-        } catch (const EWriteError& error) {
-            _exit(error.Code() == EFBIG ? 0 : 3);
-        } catch (...) {
-            _exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success; 2 or 3: another failure than the limit";
-    EXPECT_EQ(ReadBytes(path), OldBytes);
-}
-
-TEST(FailedSaveTest, RefusesRootALinkThatNeitherRootNorTheFoldersOwnerMade) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
-    // A folder that anybody may write, owned by a user of its own, as permissive NTFS mounts are.
-    struct TCase {
-        const char* Name;
-        uid_t LinkOwner;
-        bool Saves;
-    } cases[] = {{"a link of another user", 4242, false},
-                 {"a link of the folder's owner", 4141, true},
-                 {"a link of root", 0, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TTempDir dir;
-        const std::string folder = dir.File("etc"), target = dir.File("target"), link = folder + "/hosts";
-        std::filesystem::create_directory(folder);
-        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-        ASSERT_EQ(chown(folder.c_str(), 4141, 4141), 0);
-        WriteBytes(target, OldBytes);
-        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-        ASSERT_EQ(lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
-        if (c.Saves) {
-            EXPECT_NO_THROW(WriteWholeFile(link, NewBytes));
-            EXPECT_EQ(ReadBytes(target), NewBytes);
-        } else {
-            EXPECT_THROW(WriteWholeFile(link, NewBytes), EFCreateError);
-            EXPECT_EQ(ReadBytes(target), OldBytes);
-        }
-    }
+    EXPECT_TRUE(std::any_of(faults.Calls().begin(), faults.Calls().end(),
+                            [](const TFileCall& call) { return call.Step == TFileStep::Reserve; }));
 }
