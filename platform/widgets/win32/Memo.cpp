@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/Form.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -40,6 +41,33 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
     }
     CloseClipboard();
     return text;
+}
+
+/// Takes the word before the caret, with the blanks after it, as Ctrl+Backspace does in the Linux editor.
+void DeleteWordBefore(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end) {
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+        return;
+    }
+    const int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+    std::size_t from = std::min<std::size_t>(start, text.size());
+    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    auto lineBreak = [](wchar_t c) { return c == L'\r' || c == L'\n'; };
+    while (from > 0 && blank(text[from - 1]))
+        --from;
+    if (from > 0 && lineBreak(text[from - 1])) {
+        // At a line's start the break goes, whole.
+        from -= (from > 1 && text[from - 1] == L'\n' && text[from - 2] == L'\r') ? 2 : 1;
+    } else
+        while (from > 0 && !blank(text[from - 1]) && !lineBreak(text[from - 1]))
+            --from;
+    SendMessageW(edit, EM_SETSEL, from, start);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
 }
 
 } // namespace
@@ -90,10 +118,22 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
         // Tab asks the window to move the focus on; the editor is its only control that takes it.
         if (wParam == VK_TAB)
             return 0;
+        // Ctrl+Backspace, without Shift, takes the word before the caret; the control itself has no such key.
+        if (message == WM_KEYDOWN && wParam == VK_BACK && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) {
+            DeleteWordBefore(window);
+            return 0;
+        }
         break;
     case WM_CHAR: {
         const auto unit = static_cast<wchar_t>(wParam);
         if (unit == L'\t')
+            return 0;
+        // Ctrl+A and Ctrl+Backspace may come as control characters, which the control would type.
+        if (unit == 0x01) {
+            SendMessageW(window, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        if (unit == 0x7F)
             return 0;
         // A character beyond the basic plane comes as two units; it becomes one '?'.
         if (unit >= 0xD800 && unit < 0xDC00) {
