@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 WERROR ?= OFF
 OPTIONS = -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
-.PHONY: run test deps deps-windows windows configure build bench sanitize screenshot install uninstall package fuzz format-check
+.PHONY: run run-windows test deps deps-windows windows configure build bench sanitize screenshot install uninstall package fuzz format-check
 
 deps:
 	@sh tools/install-deps.sh
@@ -70,8 +70,8 @@ fuzz:
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# The Windows build, cross-compiled with mingw-w64 in build-windows/: the services, the hosts document and their
-# tests, which `make test` runs under Wine.
+# The Windows build, cross-compiled with mingw-w64 in build-windows/: plomrik.exe and the tests, which `make test`
+# runs under Wine.
 WINDOWS_BUILD ?= build-windows
 deps-windows:
 	@sh tools/install-deps.sh windows
@@ -80,3 +80,7 @@ windows: deps-windows
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_WERROR=$(WERROR) > /dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# plomrik.exe under Wine, editing the hosts file on the C: drive of the Windows tests' prefix.
+run-windows: windows
+	@sh tools/run-windows.sh $(WINDOWS_BUILD)

@@ -1,5 +1,5 @@
-# The Windows build: the services and the hosts document for Win32, and their tests, run under Wine. It needs no
-# Qt; the Linux build and its tests are not part of it. Configured by `make windows` with MingwW64Toolchain.cmake.
+# The Windows build: the whole program for Win32, plomrik.exe, over the system's own controls, and the tests, run
+# under Wine. It needs no Qt; the Linux build and its tests are not part of it. Configured by `make windows` with MingwW64Toolchain.cmake.
 include(CTest)
 
 add_library(PlomrikOptions INTERFACE)
@@ -11,8 +11,11 @@ if(PLOMRIK_WERROR)
     target_compile_options(PlomrikOptions INTERFACE -Werror)
 endif()
 
+enable_language(RC)
 add_subdirectory(platform)
 add_subdirectory(document)
+add_subdirectory(ui)
+add_subdirectory(app)
 
 if(BUILD_TESTING)
     # GoogleTest from the sources that Debian's googletest package installs, built for Windows with Win32

@@ -76,5 +76,36 @@ function(plomrik_test name)
     set_tests_properties(${name}.Imports PROPERTIES TIMEOUT 60 LABELS windows)
 endfunction()
 
+# plomrik_widget_test(Name SOURCES ... LIBRARIES ... [FILTER pattern]): a Windows test program of the widgets, run
+# on an X display (RunOnDisplay.sh) with the application object over the system's controls; FILTER, when given,
+# is GoogleTest's filter of the cases it runs.
+add_library(PlomrikWidgetTestMain STATIC support/win32/WidgetTestMain.cpp)
+target_link_libraries(PlomrikWidgetTestMain PUBLIC GTest::gtest PlomrikWidgets PRIVATE PlomrikOptions)
+add_library(PlomrikWidgetDriver STATIC support/WidgetDriver.h support/win32/WidgetDriver.cpp)
+target_include_directories(PlomrikWidgetDriver PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(PlomrikWidgetDriver PUBLIC PlomrikWidgets PRIVATE PlomrikWidgetsWin32 PlomrikOptions)
+function(plomrik_widget_test name)
+    cmake_parse_arguments(TEST "" "FILTER" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${TEST_SOURCES})
+    target_link_options(${name} PRIVATE -municode)
+    set(filter)
+    if(TEST_FILTER)
+        set(filter --gtest_filter=${TEST_FILTER})
+    endif()
+    target_link_libraries(${name} PRIVATE PlomrikWidgetTestMain PlomrikWidgetDriver ${TEST_LIBRARIES} PlomrikOptions)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/RunOnDisplay.sh ${PLOMRIK_WINESERVER} ${PLOMRIK_WINE}
+                                  $<TARGET_FILE:${name}> ${filter})
+    # It restarts the prefix's server, so it takes its turn with the other Wine programs.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300 LABELS "windows;display"
+                         RESOURCE_LOCK WineUserLocale ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT};LANG=C.UTF-8"
+                         ENVIRONMENT_MODIFICATION "${PLOMRIK_WINE_UNSET}")
+    add_test(NAME ${name}.Imports
+             COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/CheckImports.sh ${PLOMRIK_OBJDUMP} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}.Imports PROPERTIES TIMEOUT 60 LABELS windows)
+endfunction()
+
 add_subdirectory(platform)
 add_subdirectory(document)
+add_subdirectory(ui)
+add_subdirectory(app)

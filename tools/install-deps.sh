@@ -19,8 +19,9 @@ format="clang-format"
 # apart from the rest, so that the program never needs clang and the fuzz build never needs Qt.
 fuzz="cmake make clang-14 libclang-rt-14-dev llvm-14"
 # The Windows build: the mingw-w64 cross compilers with posix threads (their binutils' objdump lists a program's
-# imports), Wine to run the tests, and GoogleTest's sources, compiled for Windows in that build.
-windows="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest"
+# imports), Wine to run the tests, GoogleTest's sources, compiled for Windows in that build, icotool for the
+# program's icon, and xdotool and setxkbmap for the key presses of the program's test under Wine.
+windows="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest icoutils xdotool x11-xkb-utils"
 case "${1:-}" in
     fuzz) packages=$fuzz ;;
     windows) packages="$build $tests $package $format $windows" ;;

@@ -46,7 +46,8 @@ public:
     template <class T> void CreateForm(T*& reference);
     /// Shows the main form in the launch's show state and runs the message loop until the main form closes.
     void Run();
-    /// The show state of the launch; this platform's launches bring none, so the window opens normal.
+    /// The show state of the launch: on Windows the one the launch asked for, elsewhere normal, as launches there
+    /// bring none.
     int ShowCommand = swShowNormal;
 
     /// The first form created; closing it ends the run.

@@ -1,0 +1,72 @@
+#include "platform/widgets/win32/Application.h"
+
+#include "platform/widgets/Form.h"
+#include "platform/widgets/win32/Controls.h"
+#include "platform/widgets/win32/Form.h"
+
+void ShowWithCommand(TForm& form, int showCommand) {
+    TFormPeer& peer = form.Peer();
+    peer.PlaceForFirstShowing();
+    switch (showCommand) {
+    case swShowMaximized:
+        ShowWindow(peer.Handle(), SW_SHOWMAXIMIZED);
+        break;
+    case swShowMinNoActive:
+        ShowWindow(peer.Handle(), SW_SHOWMINNOACTIVE);
+        break;
+    default:
+        ShowWindow(peer.Handle(), SW_SHOWNORMAL);
+        break;
+    }
+    UpdateWindow(peer.Handle());
+}
+
+TApplicationPeer::TApplicationPeer()
+    : FInstance(GetModuleHandleW(nullptr)),
+      FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClasses();
+}
+
+TApplication::TApplication(const String&) : FPeer(std::make_unique<TApplicationPeer>()) {
+    Application = this;
+    // The show state that the launch asked for (a shortcut set to open maximised, say).
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW)
+        ShowCommand = startup.wShowWindow;
+}
+
+TApplication::~TApplication() {
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
+        delete *it;
+    FPeer.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::AddForm(TForm* form) {
+    FForms.push_back(form);
+    if (!FMainForm)
+        FMainForm = form;
+}
+
+void TApplication::Run() {
+    if (!FMainForm)
+        return;
+    ShowWithCommand(*FMainForm, ShowCommand);
+    MSG message;
+    // Closing the main form posts WM_QUIT, which ends the loop at once.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void TApplication::ShowException(const Exception& error) {
+    // Task-modal: every window of the program is disabled while the box is up.
+    MessageBoxW(nullptr, WideText(ErrorBoxText(error.Message())).c_str(), WideText(FTitle).c_str(),
+                MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}

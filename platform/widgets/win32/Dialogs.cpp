@@ -1,0 +1,53 @@
+#include "platform/widgets/Dialogs.h"
+
+#include "platform/widgets/Application.h"
+#include "platform/widgets/win32/Form.h"
+#include "platform/widgets/win32/Windows.h"
+
+#include <vector>
+
+namespace {
+
+/// A "name|pattern|..." filter as the system takes it: each part ends with a NUL, and the whole with another.
+std::wstring SystemFilter(const String& filter) {
+    std::wstring parts = WideText(filter);
+    for (wchar_t& character : parts)
+        if (character == L'|')
+            character = L'\0';
+    parts += L'\0';
+    parts += L'\0';
+    return parts;
+}
+
+/// The window that the dialog is modal to: the main form's.
+HWND DialogOwner() {
+    if (Application && Application->MainForm())
+        return Application->MainForm()->Peer().Handle();
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<std::u16string> TFileDialog::RunInteractively() {
+    const std::wstring filter = SystemFilter(FFilter);
+    const std::wstring title = WideText(FTitle);
+    // Room for a name longer than the limit, so that such a name comes back and counts as a cancel in Execute
+    // instead of failing inside the dialog.
+    std::vector<wchar_t> name(32768, L'\0');
+    std::copy_n(FOffered.begin(), std::min(FOffered.size(), name.size() - 1), name.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = DialogOwner();
+    dialog.lpstrFilter = FFilter.empty() ? nullptr : filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = title.c_str();
+    // No overwrite question, no existence checks, no default extension; the current folder stays as it was.
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    const BOOL chosen = Kind() == fdOpen ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
+    if (!chosen)
+        return std::nullopt;
+    const std::wstring_view result(name.data());
+    return std::u16string(result.begin(), result.end());
+}

@@ -1,0 +1,220 @@
+#include "platform/widgets/win32/Memo.h"
+
+#include "platform/CodePage.h"
+#include "platform/widgets/Form.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+namespace {
+
+constexpr wchar_t SubclassProperty[] = L"TPlomrikMemo";
+
+/// The character as the code page keeps it: itself, or '?' when the code page lacks it.
+wchar_t AsStored(char32_t character) {
+    return static_cast<wchar_t>(AnsiToUnicodeChar(static_cast<unsigned char>(UnicodeToAnsiChar(character))));
+}
+
+/// The system's dots per inch, as the form scales by.
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+/// The clipboard's text as the code page keeps it, or none.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner))
+        return std::nullopt;
+    std::optional<std::wstring> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const std::u16string_view view(reinterpret_cast<const char16_t*>(wide));
+            const String ansi = Utf16ToAnsi(view);
+            const std::u16string stored = AnsiToUtf16(ansi);
+            text = std::wstring(stored.begin(), stored.end());
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+/// Takes the word before the caret, with the blanks after it, as Ctrl+Backspace does in the Linux editor.
+void DeleteWordBefore(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end) {
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+        return;
+    }
+    const int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+    std::size_t from = std::min<std::size_t>(start, text.size());
+    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    auto lineBreak = [](wchar_t c) { return c == L'\r' || c == L'\n'; };
+    while (from > 0 && blank(text[from - 1]))
+        --from;
+    if (from > 0 && lineBreak(text[from - 1])) {
+        // At a line's start the break goes, whole.
+        from -= (from > 1 && text[from - 1] == L'\n' && text[from - 2] == L'\r') ? 2 : 1;
+    } else
+        while (from > 0 && !blank(text[from - 1]) && !lineBreak(text[from - 1]))
+            --from;
+    SendMessageW(edit, EM_SETSEL, from, start);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+}
+
+} // namespace
+
+TMemoPeer::TMemoPeer(HWND parent) {
+    // ES_AUTOHSCROLL with a horizontal scroll bar: lines never wrap, long ones scroll sideways. Without
+    // ES_NOHIDESEL the selection is hidden while the editor does not have the focus.
+    FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                                  ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
+                              0, 0, 100, 100, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // No limit of the editor's own: the system's maximum applies.
+    SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);
+    FFont = CreateFontW(-MulDiv(8, SystemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                        L"Lucida Console");
+    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    SetPropW(FHandle, SubclassProperty, this);
+    FBaseProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMemoPeer::EditProc)));
+    FillHostWindow(FHandle);
+}
+
+TMemoPeer::~TMemoPeer() {
+    SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FBaseProc));
+    RemovePropW(FHandle, SubclassProperty);
+    HWND parent = GetParent(FHandle);
+    DestroyWindow(FHandle);
+    // A host window made for the editor alone goes with it.
+    wchar_t name[64] = {};
+    if (parent && GetClassNameW(parent, name, 64) && std::wstring_view(name) != FormClassName)
+        DestroyWindow(parent);
+    DeleteObject(FFont);
+}
+
+LRESULT TMemoPeer::EditColors(HDC context) {
+    static const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    SetTextColor(context, RGB(0, 255, 0));
+    SetBkColor(context, RGB(0, 0, 0));
+    return reinterpret_cast<LRESULT>(black);
+}
+
+LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* peer = static_cast<TMemoPeer*>(GetPropW(window, SubclassProperty));
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        // Tab asks the window to move the focus on; the editor is its only control that takes it.
+        if (wParam == VK_TAB)
+            return 0;
+        // Ctrl+Backspace, without Shift, takes the word before the caret; the control itself has no such key.
+        if (message == WM_KEYDOWN && wParam == VK_BACK && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) {
+            DeleteWordBefore(window);
+            return 0;
+        }
+        break;
+    case WM_CHAR: {
+        const auto unit = static_cast<wchar_t>(wParam);
+        if (unit == L'\t')
+            return 0;
+        // Ctrl+A and Ctrl+Backspace may come as control characters, which the control would type.
+        if (unit == 0x01) {
+            SendMessageW(window, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        if (unit == 0x7F)
+            return 0;
+        // A character beyond the basic plane comes as two units; it becomes one '?'.
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            peer->FPendingLowSurrogate = true;
+            wParam = L'?';
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            if (peer->FPendingLowSurrogate) {
+                peer->FPendingLowSurrogate = false;
+                return 0;
+            }
+            wParam = L'?';
+        } else if (unit >= 0x20) {
+            peer->FPendingLowSurrogate = false;
+            wParam = AsStored(unit);
+        }
+        break;
+    }
+    case WM_PASTE:
+        if (const auto text = ClipboardText(window))
+            SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
+        return 0;
+    default:
+        break;
+    }
+    return CallWindowProcW(peer->FBaseProc, window, message, wParam, lParam);
+}
+
+String TMemoPeer::Text() const {
+    const int length = GetWindowTextLengthW(FHandle);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(FHandle, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return AnsiFromWide(text);
+}
+
+bool TMemoPeer::SetText(const String& text) {
+    const std::wstring wide = WideText(text);
+    SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
+    const bool set = SetWindowTextW(FHandle, wide.c_str()) != FALSE;
+    SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(FHandle, nullptr, TRUE);
+    if (set)
+        SendMessageW(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
+    return set;
+}
+
+TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWindowFor(owner))) {}
+
+TMemo::~TMemo() { delete FPeer; }
+
+String TMemo::Text() const { return FPeer->Text(); }
+
+std::string_view TMemo::TextBytes(String& storage) const {
+    storage = FPeer->Text();
+    return storage;
+}
+
+bool TMemo::TextEquals(const String& text) const { return FPeer->Text() == text; }
+
+bool TMemo::SetText(const String& text) {
+    if (Utf8LengthOfAnsi(text) > Capacity)
+        return false;
+    try {
+        return FPeer->SetText(text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+    if (length > Capacity)
+        return false;
+    String text;
+    try {
+        text.reserve(length);
+        // An error that fill throws leaves the editor as it was and goes on to the caller.
+        fill([&text](std::string_view piece) { text.append(piece); });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return SetText(text);
+}
+
+TControlPeer& TMemo::ControlPeer() const { return *FPeer; }

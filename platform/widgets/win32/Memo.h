@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/AnsiString.h"
+#include "platform/widgets/Memo.h"
+#include "platform/widgets/win32/Controls.h"
+
+/// The editor on Win32: the system's multi-line edit control without wrapping, with both scroll bars and no limit
+/// of its own. Characters that the code page lacks become '?' as they are typed or pasted; Tab is not taken.
+class TMemoPeer : public TControlPeer {
+public:
+    explicit TMemoPeer(HWND parent);
+    ~TMemoPeer() override;
+
+    /// The whole text in the ANSI code page.
+    String Text() const;
+    /// Replaces the whole text with redrawing suspended, and empties the undo history; false when the control
+    /// cannot take it, with the old text kept.
+    bool SetText(const String& text);
+
+    HWND Handle() const override { return FHandle; }
+
+    /// The editor's lime on black, as its parent answers WM_CTLCOLOREDIT.
+    static LRESULT EditColors(HDC context);
+
+private:
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND FHandle;
+    HFONT FFont;
+    WNDPROC FBaseProc;
+    bool FPendingLowSurrogate = false;
+};

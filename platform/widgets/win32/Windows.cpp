@@ -1,0 +1,25 @@
+#include "platform/widgets/win32/Windows.h"
+
+#include "platform/CodePage.h"
+#include "platform/widgets/Application.h"
+
+std::wstring WideText(const String& text) {
+    const std::u16string wide = AnsiToUtf16(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+String AnsiFromWide(std::wstring_view text) {
+    return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+LRESULT GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT (*body)(HWND, UINT, WPARAM, LPARAM)) {
+    // No exception may unwind through the system's frames of the message dispatch.
+    try {
+        return body(window, message, wParam, lParam);
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+        return 0;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The system's headers as the back end takes them: wide functions only, no min and max macros.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/AnsiString.h"
+
+/// ANSI text as a NUL-terminated wide string for the system, through the program's code page.
+std::wstring WideText(const String& text);
+/// Wide text from the system as ANSI; a character outside the code page becomes '?'.
+String AnsiFromWide(std::wstring_view text);
+/// Runs a window procedure's body: an error that escapes it goes to the error box, as from an event handler.
+LRESULT GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT (*body)(HWND, UINT, WPARAM, LPARAM));

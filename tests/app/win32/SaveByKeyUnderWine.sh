@@ -1,0 +1,80 @@
+#!/bin/sh
+# The real plomrik.exe under Wine on an X display, used as a user uses it: with a hosts file of LF line ends in the
+# prefix's C:\Windows\System32\drivers\etc\hosts, Alt with "С" pressed through XTest on a Russian keyboard layout
+# must save it with CR LF line ends, and closing the window with Alt+F4 must end the process with exit code 0.
+#   SaveByKeyUnderWine.sh wine wineserver program prefix
+# PLOMRIK_WINE_DISPLAY names an X display to use; without it the test starts an Xvfb of its own, as the test
+# changes the display's keyboard layout.
+set -u
+wine=$1
+wineserver=$2
+program=$3
+prefix=$4
+work=$(mktemp -d)
+xvfb=""
+pid=""
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # The prefix's next programs get a server of their own, whose desktop knows no display that is about to go.
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+# Waits for a condition, checked every tenth of a second, for a minute at most.
+await() {
+    tries=600
+    while ! eval "$1"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+if [ -n "${PLOMRIK_WINE_DISPLAY:-}" ]; then
+    DISPLAY=$PLOMRIK_WINE_DISPLAY
+else
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb=$!
+    await '[ -s "$work/display" ]' || fail "Xvfb did not start; it comes with the package xvfb"
+    DISPLAY=":$(cat "$work/display")"
+fi
+export DISPLAY
+# Wine's desktop process, which every window of the prefix goes through, takes the display of the server's first
+# program; the suite's server started with none, so this test starts one of its own with the display.
+"$wineserver" -k 2>/dev/null
+"$wineserver" -w 2>/dev/null
+setxkbmap -layout ru || fail "setxkbmap could not set a Russian layout"
+
+hosts="$prefix/drive_c/windows/system32/drivers/etc/hosts"
+# Each row: the hosts file as written before the run, and as the save must leave it (printf's escapes; the
+# Cyrillic comment is "Проверка" in Windows-1251).
+rows='127.0.0.1 localhost\n# \317\360\356\342\345\360\352\340\n::1 localhost\n|127.0.0.1 localhost\r\n# \317\360\356\342\345\360\352\340\r\n::1 localhost\r\n'
+while IFS='|' read -r before after; do
+    printf "$before" >"$hosts"
+    printf "$after" >"$work/expected"
+    "$wine" "$program" &
+    pid=$!
+    await 'xdotool search --onlyvisible --name "^Plomrik$" >"$work/window" 2>/dev/null' || fail "the window never showed"
+    window=$(head -n 1 "$work/window")
+    await 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the window never took the focus"
+    # Through XTest, to the window that has the focus, as a keyboard gives it.
+    xdotool key alt+Cyrillic_es
+    await 'cmp -s "$hosts" "$work/expected"' || {
+        od -c "$hosts" >&2
+        fail "Alt+С did not save the hosts file with CR LF line ends"
+    }
+    xdotool key alt+F4
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with exit code $status after its window was closed"
+    echo "saved with CR LF through Alt+С, exit code 0 after Alt+F4"
+done <<ROWS
+$rows
+ROWS

@@ -1,0 +1,277 @@
+#include "tests/support/WidgetDriver.h"
+
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Memo.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/win32/Controls.h"
+#include "platform/widgets/win32/Form.h"
+#include "platform/widgets/win32/Menus.h"
+
+#include <vector>
+
+namespace {
+
+/// Dispatches every message that is waiting.
+void HandleMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::string Utf8(std::wstring_view text) {
+    if (text.empty())
+        return {};
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+std::wstring Wide(std::string_view utf8) {
+    if (utf8.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
+    return result;
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+WORD VirtualKey(TKey key) {
+    switch (key) {
+    case kBackspace:
+        return VK_BACK;
+    case kTab:
+        return VK_TAB;
+    case kReturn:
+    case kKeypadEnter:
+        return VK_RETURN;
+    case kEscape:
+        return VK_ESCAPE;
+    case kPageUp:
+        return VK_PRIOR;
+    case kPageDown:
+        return VK_NEXT;
+    case kEnd:
+        return VK_END;
+    case kHome:
+        return VK_HOME;
+    case kLeft:
+        return VK_LEFT;
+    case kUp:
+        return VK_UP;
+    case kRight:
+        return VK_RIGHT;
+    case kDown:
+        return VK_DOWN;
+    case kInsert:
+        return VK_INSERT;
+    case kDelete:
+        return VK_DELETE;
+    case kPlus:
+        return VK_OEM_PLUS;
+    case kMinus:
+        return VK_OEM_MINUS;
+    case kKeypadPlus:
+        return VK_ADD;
+    case kBracketLeft:
+        return VK_OEM_4;
+    case kBracketRight:
+        return VK_OEM_6;
+    }
+    // Letters and digits: their virtual keys are their upper-case characters.
+    return static_cast<WORD>(key);
+}
+
+INPUT KeyInput(WORD virtualKey, bool up, wchar_t unit = 0) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = unit ? 0 : virtualKey;
+    input.ki.wScan = unit;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (unit ? KEYEVENTF_UNICODE : 0);
+    return input;
+}
+
+/// Sends the keys as the keyboard does, with the modifiers held around them, and handles what they bring.
+void SendKeys(TControl& control, const std::vector<INPUT>& keys, TShiftState shift) {
+    ::SetFocus(control.ControlPeer().Handle());
+    std::vector<INPUT> inputs;
+    const WORD modifiers[] = {VK_SHIFT, VK_MENU, VK_CONTROL};
+    const TShiftState states[] = {ssShift, ssAlt, ssCtrl};
+    for (int i = 0; i < 3; ++i)
+        if (shift & states[i])
+            inputs.push_back(KeyInput(modifiers[i], false));
+    inputs.insert(inputs.end(), keys.begin(), keys.end());
+    for (int i = 2; i >= 0; --i)
+        if (shift & states[i])
+            inputs.push_back(KeyInput(modifiers[i], true));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    HandleMessages();
+}
+
+} // namespace
+
+bool ShowAndActivate(TForm& form) {
+    form.Show();
+    SetForegroundWindow(form.Peer().Handle());
+    return WaitFor([&] { return GetActiveWindow() == form.Peer().Handle(); });
+}
+
+bool ShowAlone(TControl& control, int width, int height) {
+    HWND host = GetParent(control.ControlPeer().Handle());
+    SetWindowPos(host, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    ShowWindow(host, SW_SHOWNORMAL);
+    SetForegroundWindow(host);
+    const bool active = WaitFor([&] { return GetActiveWindow() == host; });
+    ::SetFocus(control.ControlPeer().Handle());
+    return active;
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    // A bound on the wait, not a measure of speed: a condition that never holds ends the wait.
+    for (int round = 0; round < 500; ++round) {
+        HandleMessages();
+        if (condition())
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+void PressKey(TControl& control, TKey key, TShiftState shift) {
+    const WORD virtualKey = VirtualKey(key);
+    SendKeys(control, {KeyInput(virtualKey, false), KeyInput(virtualKey, true)}, shift);
+}
+
+void TypeText(TControl& control, std::string_view utf8) {
+    std::vector<INPUT> keys;
+    for (const wchar_t unit : Wide(utf8)) {
+        keys.push_back(KeyInput(0, false, unit));
+        keys.push_back(KeyInput(0, true, unit));
+    }
+    SendKeys(control, keys, ssNone);
+}
+
+void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shift) {
+    std::vector<INPUT> keys;
+    for (const wchar_t unit : Wide(utf8Letter)) {
+        keys.push_back(KeyInput(0, false, unit));
+        keys.push_back(KeyInput(0, true, unit));
+    }
+    SendKeys(control, keys, shift);
+}
+
+void SelectText(TMemo& memo, long anchor, long caret) {
+    SendMessageW(memo.ControlPeer().Handle(), EM_SETSEL, static_cast<WPARAM>(anchor), caret);
+}
+
+void ChooseMenuItem(TMenuItem& item) {
+    // A click on an item sends its command to the window of the bar it is on.
+    HWND window = nullptr;
+    for (TComponent* owner = item.Owner(); owner && !window; owner = owner->Owner())
+        if (auto* form = dynamic_cast<TForm*>(owner))
+            window = form->Peer().Handle();
+    if (!item.Items().empty() || !window)
+        return;
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(item.Peer().Command(), 0), 0);
+}
+
+bool MenuOpen() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
+}
+
+// The system's menus run a modal loop of their own while a drop-down is open, so no test code runs meanwhile:
+// these have nothing to find or press until then.
+TMenuItem* OpenDropDown(TForm&) { return nullptr; }
+
+void PressKeyInDropDown(TForm&, TKey) {}
+
+void TypeInDropDown(TForm&, std::string_view) {}
+
+std::string ShownStatusText(TStatusBar& bar) {
+    HWND handle = bar.ControlPeer().Handle();
+    // Windows reads the simple text by its own number; Wine refuses a number beyond the parts and gives it for
+    // the first part while the bar is in simple mode.
+    for (const WPARAM part : {WPARAM(SB_SIMPLEID), WPARAM(0)}) {
+        const auto length = LOWORD(SendMessageW(handle, SB_GETTEXTLENGTHW, part, 0));
+        if (length == 0)
+            continue;
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        SendMessageW(handle, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(length);
+        return Utf8(text);
+    }
+    return {};
+}
+
+std::string ShownCaption(TForm& form) { return Utf8(WindowText(form.Peer().Handle())); }
+
+namespace {
+
+std::vector<HWND> MessageBoxWindows() {
+    std::vector<HWND> boxes;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+} // namespace
+
+std::optional<TShownMessageBox> FindMessageBox() {
+    const std::vector<HWND> boxes = MessageBoxWindows();
+    if (boxes.empty())
+        return std::nullopt;
+    HWND box = boxes.front();
+    TShownMessageBox shown;
+    shown.Caption = Utf8(WindowText(box));
+    // The message box's text is the static control numbered 0xFFFF; its icon is number 20.
+    if (HWND text = GetDlgItem(box, 0xFFFF))
+        shown.Text = Utf8(WindowText(text));
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (std::wstring_view(name) == L"Button" && IsWindowVisible(child))
+            ++shown.Buttons;
+    }
+    HWND icon = GetDlgItem(box, 20);
+    shown.HasIcon = icon && IsWindowVisible(icon);
+    shown.HasOwner = GetWindow(box, GW_OWNER) != nullptr;
+    bool others = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM disabled) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring_view(name) == FormClassName && !IsWindowEnabled(window))
+                *reinterpret_cast<bool*>(disabled) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&others));
+    shown.DisablesOtherWindows = others;
+    return shown;
+}
+
+void CloseMessageBoxes() {
+    for (HWND box : MessageBoxWindows())
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+}
