@@ -18,5 +18,5 @@ if [ ! -f "$prefix/.plomrik-sample-hosts" ]; then
     cp "$(dirname "$0")/sample-hosts" "$hosts"
     touch "$prefix/.plomrik-sample-hosts"
 fi
-echo "Editing C:\\Windows\\System32\\drivers\\etc\\hosts of the Wine prefix: $hosts"
+printf '%s\n' "Editing C:\\Windows\\System32\\drivers\\etc\\hosts of the Wine prefix: $hosts"
 WINEPREFIX="$prefix" exec "$wine" "$build/plomrik.exe"
