@@ -15,15 +15,6 @@ namespace {
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_APPWINDOW;
 
-/// The system's dots per inch, which the program declares itself aware of, so that nothing is stretched.
-int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 /// A brush of the colour; one of the system's colours is the system's own brush, which is never freed.
 HBRUSH ColorBrush(TColor color, bool& own) {
     own = !IsSystemColor(color);

@@ -16,15 +16,6 @@ wchar_t AsStored(char32_t character) {
     return static_cast<wchar_t>(AnsiToUnicodeChar(static_cast<unsigned char>(UnicodeToAnsiChar(character))));
 }
 
-/// The system's dots per inch, as the form scales by.
-int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 /// The clipboard's text as the code page keeps it, or none.
 std::optional<std::wstring> ClipboardText(HWND owner) {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner))

@@ -23,3 +23,11 @@ LRESULT GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
 }
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}

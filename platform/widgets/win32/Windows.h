@@ -15,6 +15,8 @@
 std::wstring WideText(const String& text);
 /// Wide text from the system as ANSI; a character outside the code page becomes '?'.
 String AnsiFromWide(std::wstring_view text);
+/// The system's dots per inch, which the program declares itself aware of, so that nothing is stretched.
+int SystemDpi();
 /// Runs a window procedure's body: an error that escapes it goes to the error box, as from an event handler.
 LRESULT GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                           LRESULT (*body)(HWND, UINT, WPARAM, LPARAM));

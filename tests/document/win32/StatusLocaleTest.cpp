@@ -1,5 +1,6 @@
 #include "document/StatusMessages.h"
 #include "tests/document/FakeViews.h"
+#include "tests/support/win32/ProcessLang.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@
 #include <windows.h>
 
 namespace {
-
-std::string LangOfThisProcess() {
-    wchar_t value[64] = {};
-    const DWORD length = GetEnvironmentVariableW(L"LANG", value, 64);
-    std::string lang;
-    for (DWORD i = 0; i < length && i < 64; ++i)
-        lang += static_cast<char>(value[i]);
-    return lang.empty() ? "C.UTF-8" : lang;
-}
 
 // Each run names its user locale in LANG, which Wine takes at the start of the process; the time format of that
 // locale, as the system gives it, is what the status line must show.

@@ -1,5 +1,6 @@
 #include "platform/TimeSettings.h"
 #include "tests/support/TimePrinters.h"
+#include "tests/support/win32/ProcessLang.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,6 @@ const TUserLocaleCase UserLocaleCases[] = {
      {9, 5, 7},
      "09:05:07"},
 };
-
-std::string LangOfThisProcess() {
-    wchar_t value[64] = {};
-    const DWORD length = GetEnvironmentVariableW(L"LANG", value, 64);
-    std::string lang;
-    for (DWORD i = 0; i < length && i < 64; ++i)
-        lang += static_cast<char>(value[i]);
-    return lang.empty() ? "C.UTF-8" : lang;
-}
 
 TEST(UserLocale, SettingsComeFromTheUserLocaleThatLangNames) {
     const std::string lang = LangOfThisProcess();
