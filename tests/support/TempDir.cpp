@@ -17,7 +17,8 @@ TTempDir::TTempDir() {
         if (std::filesystem::create_directory(path)) {
             // Nobody else's business, as the tests plant links and files in it.
             std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-            FPath = path.string();
+            const std::u8string utf8 = path.u8string();
+            FPath.assign(utf8.begin(), utf8.end());
             return;
         }
     }
@@ -34,15 +35,28 @@ TTempDir::~TTempDir() {
     std::filesystem::remove_all(FPath, error);
 }
 
+namespace {
+
+/// The file system's name of a path given in UTF-8; on Windows a narrow name would go through the ANSI code page.
+std::filesystem::path NativePath(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+    return path;
+#endif
+}
+
+} // namespace
+
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);

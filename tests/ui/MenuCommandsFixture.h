@@ -47,10 +47,13 @@ protected:
     TDialogAnswers Dialogs;
 };
 
-/// Every file and folder under folder, by full name.
+/// Every file and folder under folder, by full name in UTF-8.
 inline std::vector<std::string> FilesUnder(const std::string& folder) {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.push_back(entry.path().string());
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::u8string(folder.begin(), folder.end()))) {
+        const std::u8string name = entry.path().u8string();
+        files.emplace_back(name.begin(), name.end());
+    }
     return files;
 }

@@ -15,6 +15,16 @@
 
 #include <sys/stat.h>
 
+namespace {
+
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
+
+} // namespace
+
 TEST_F(MenuCommandsTest, SaveWritesTheEditorsTextOverTheHostsFile) {
     TMainForm& form = CreateWindow();
     // ASCII is written from the editor's own buffer, any other text from its conversion to the code page.
@@ -185,6 +195,17 @@ TEST_F(MenuCommandsTest, AltWithAFirstLetterReachesTheMenu) {
     }
 }
 
+TEST_F(MenuCommandsTest, EnterInADropDownOpenedByItsLetterRunsItsFirstItem) {
+    TMainForm& form = ShowWindow();
+    PressAlt(form, "р");
+    ASSERT_EQ(OpenDropDown(form), form.N3);
+    PressKeyInDropDown(form, kReturn);
+    ASSERT_EQ(Dialogs.Asked.size(), 1u);
+    EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
+    EXPECT_EQ(OpenDropDown(form), nullptr);
+    EXPECT_FALSE(MenuOpen());
+}
+
 TEST_F(MenuCommandsTest, AChosenNameIsKeptExactlyAndEveryCharacterTheCodePageLacksBecomesANul) {
     struct TCase {
         const char* Name;
@@ -203,9 +224,11 @@ TEST_F(MenuCommandsTest, AChosenNameIsKeptExactlyAndEveryCharacterTheCodePageLac
 
 TEST_F(MenuCommandsTest, ANameTheCodePageCannotHoldFailsOpenAndSaveCopyAndTouchesNoOtherFile) {
     TMainForm& form = CreateWindow();
-    // The names that a '?' in place of the missing character would reach.
-    WriteBytes(Drive.File("caf?.txt"), "not this one\r\n");
-    WriteBytes(Drive.File("??.txt"), "nor this one\r\n");
+    // The names that a '?' in place of the missing character would reach, where a name may hold one.
+    if (!OnWindows) {
+        WriteBytes(Drive.File("caf?.txt"), "not this one\r\n");
+        WriteBytes(Drive.File("??.txt"), "nor this one\r\n");
+    }
     WriteBytes(Drive.File("café.txt"), "unreachable\r\n");
     const std::vector<std::string> before = FilesUnder(Drive.Path());
     for (const char* name : {"café.txt", "日本.txt", "😀.txt"}) {
@@ -220,7 +243,9 @@ TEST_F(MenuCommandsTest, ANameTheCodePageCannotHoldFailsOpenAndSaveCopyAndTouche
         Choose(form.N5);
         EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
         EXPECT_EQ(FilesUnder(Drive.Path()), before);
-        EXPECT_EQ(ReadBytes(Drive.File("caf?.txt")), "not this one\r\n");
+        if (!OnWindows) {
+            EXPECT_EQ(ReadBytes(Drive.File("caf?.txt")), "not this one\r\n");
+        }
         EXPECT_EQ(ReadBytes(Drive.File("café.txt")), "unreachable\r\n");
 
         // Each dialog offers the name again as it was typed.
@@ -260,20 +285,25 @@ TEST_F(MenuCommandsTest, ANameWithABackslashReachesTheLoadAndSaveAsTheDialogGave
     EXPECT_EQ(form.SaveDialog->FileName(), name);
 }
 
-TEST_F(MenuCommandsTest, SaveAndOpenCopyUseTheFileWhoseNameHoldsTheBackslash) {
+TEST_F(MenuCommandsTest, SaveAndOpenCopyUseTheFileThatTheSystemNamesByTheBackslash) {
     TMainForm& form = CreateWindow();
-    // The file that reading "\\" as a folder separator would reach instead.
+    // On Windows a backslash separates folders; elsewhere it is a character of the name, and the file that reading
+    // it as a separator would reach stays untouched.
     std::filesystem::create_directories(Drive.File("a"));
-    WriteBytes(Drive.File("a/b"), "other\r\n");
+    const std::string named = OnWindows ? Drive.File("a/b") : Drive.File("a\\b");
+    if (!OnWindows)
+        WriteBytes(Drive.File("a/b"), "other\r\n");
     ASSERT_TRUE(form.HostsMemo->SetText("copy\r\n"));
     Dialogs.Answers = {Drive.File("a\\b")};
     Choose(form.N5);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupCreated()));
-    ASSERT_TRUE(std::filesystem::exists(Drive.File("a\\b")));
-    EXPECT_EQ(ReadBytes(Drive.File("a\\b")), "copy\r\n");
-    EXPECT_EQ(ReadBytes(Drive.File("a/b")), "other\r\n");
+    ASSERT_TRUE(std::filesystem::exists(named));
+    EXPECT_EQ(ReadBytes(named), "copy\r\n");
+    if (!OnWindows) {
+        EXPECT_EQ(ReadBytes(Drive.File("a/b")), "other\r\n");
+    }
 
-    WriteBytes(Drive.File("a\\b"), "backslash copy\r\n");
+    WriteBytes(named, "backslash copy\r\n");
     Dialogs.Answers = {Drive.File("a\\b")};
     Choose(form.N4);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));

@@ -21,6 +21,12 @@ std::vector<TMainMenuPeer*>& Bars() {
     return bars;
 }
 
+/// The item whose drop-down each menu handle is.
+std::map<HMENU, TMenuItem*>& DropDowns() {
+    static std::map<HMENU, TMenuItem*> dropDowns;
+    return dropDowns;
+}
+
 /// The items whose menu handle is which, so that WM_MENUCHAR finds the captions of the menu it names.
 std::map<HMENU, std::vector<TMenuItem*>>& MenuItems() {
     static std::map<HMENU, std::vector<TMenuItem*>> items;
@@ -50,6 +56,7 @@ void AppendItems(HMENU menu, const std::vector<TMenuItem*>& items) {
             continue;
         }
         HMENU dropDown = CreatePopupMenu();
+        DropDowns()[dropDown] = item;
         AppendItems(dropDown, item->Items());
         AppendMenuW(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), caption.c_str());
     }
@@ -64,6 +71,7 @@ void ForgetMenu(HMENU menu) {
         if (HMENU dropDown = GetSubMenu(menu, i))
             ForgetMenu(dropDown);
     MenuItems().erase(found);
+    DropDowns().erase(menu);
 }
 
 } // namespace
@@ -75,6 +83,11 @@ TMenuItemPeer::~TMenuItemPeer() { Commands().erase(FCommand); }
 TMenuItem* TMenuItemPeer::ItemOfCommand(UINT command) {
     const auto found = Commands().find(command);
     return found == Commands().end() ? nullptr : found->second;
+}
+
+TMenuItem* TMenuItemPeer::ItemOfDropDown(HMENU menu) {
+    const auto found = DropDowns().find(menu);
+    return found == DropDowns().end() ? nullptr : found->second;
 }
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FPeer(new TMenuItemPeer(*this)) {}

@@ -15,6 +15,8 @@ public:
     TMenuItem& Item() const { return FItem; }
     /// The item of a command number, or null.
     static TMenuItem* ItemOfCommand(UINT command);
+    /// The item whose drop-down the menu is, or null.
+    static TMenuItem* ItemOfDropDown(HMENU menu);
 
 private:
     TMenuItem& FItem;

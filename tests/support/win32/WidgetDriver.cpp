@@ -13,13 +13,57 @@
 
 namespace {
 
-/// Dispatches every message that is waiting.
-void HandleMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+// The system's menus, message boxes and file dialogs run modal loops of their own, inside the dispatch of the
+// message that opened them; a test has to go on meanwhile, to see the box or drop-down and to answer it, as a
+// user does. So messages are dispatched on a fiber of their own: a tick of a thread timer, which every modal loop
+// dispatches, finds the fiber inside such a loop and hands control back to the test, and the loop goes on with
+// the test's next call that handles messages.
+LPVOID TestFiber = nullptr;
+LPVOID DispatchFiber = nullptr;
+int DispatchDepth = 0;
+
+void CALLBACK ModalLoopTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (DispatchDepth > 0 && GetCurrentFiber() == DispatchFiber)
+        SwitchToFiber(TestFiber);
+}
+
+/// Translates a key into its characters as the system does.
+void Translate(const MSG& message) {
+    // Wine hands on the character of a typed Unicode key together with the key's flags, which share its bits;
+    // with Alt held the character would come with Alt's flag in it, and match no caption.
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_PACKET) {
+        PostMessageW(message.hwnd, WM_SYSCHAR, HIWORD(message.lParam) & ~KF_ALTDOWN, message.lParam);
+        return;
     }
+    TranslateMessage(&message);
+}
+
+void CALLBACK DispatchMessages(LPVOID) {
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // The loop's own ticks are no modal loop's.
+            if (message.message == WM_TIMER && message.lParam == reinterpret_cast<LPARAM>(&ModalLoopTick))
+                continue;
+            Translate(message);
+            ++DispatchDepth;
+            DispatchMessageW(&message);
+            --DispatchDepth;
+        }
+        SwitchToFiber(TestFiber);
+    }
+}
+
+/// Dispatches every message that is waiting, and returns early when one of them runs a modal loop that waits for
+/// the user.
+void HandleMessages() {
+    if (!DispatchFiber) {
+        TestFiber = ConvertThreadToFiber(nullptr);
+        // Room for the handlers' stacks, as the main thread has.
+        DispatchFiber = CreateFiberEx(64 << 10, 8 << 20, 0, DispatchMessages, nullptr);
+        SetTimer(nullptr, 0, 10, ModalLoopTick);
+    }
+    SwitchToFiber(DispatchFiber);
 }
 
 std::string Utf8(std::wstring_view text) {
@@ -176,14 +220,15 @@ void SelectText(TMemo& memo, long anchor, long caret) {
 }
 
 void ChooseMenuItem(TMenuItem& item) {
-    // A click on an item sends its command to the window of the bar it is on.
+    // A click on an item posts its command to the window of the bar it is on.
     HWND window = nullptr;
     for (TComponent* owner = item.Owner(); owner && !window; owner = owner->Owner())
         if (auto* form = dynamic_cast<TForm*>(owner))
             window = form->Peer().Handle();
     if (!item.Items().empty() || !window)
         return;
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(item.Peer().Command(), 0), 0);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.Peer().Command(), 0), 0);
+    HandleMessages();
 }
 
 bool MenuOpen() {
@@ -192,13 +237,50 @@ bool MenuOpen() {
     return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
 }
 
-// The system's menus run a modal loop of their own while a drop-down is open, so no test code runs meanwhile:
-// these have nothing to find or press until then.
-TMenuItem* OpenDropDown(TForm&) { return nullptr; }
+namespace {
 
-void PressKeyInDropDown(TForm&, TKey) {}
+/// The menu of the drop-down window open last, or none.
+HMENU OpenMenu() {
+    HMENU menu = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring_view(name) == L"#32768" && IsWindowVisible(window))
+                *reinterpret_cast<HMENU*>(found) = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&menu));
+    return menu;
+}
 
-void TypeInDropDown(TForm&, std::string_view) {}
+/// Sends keys to the open drop-down, whose menu loop takes them from the thread's input.
+void SendToDropDown(std::vector<INPUT> keys) {
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    HandleMessages();
+}
+
+} // namespace
+
+TMenuItem* OpenDropDown(TForm&) {
+    HandleMessages();
+    return MenuOpen() ? TMenuItemPeer::ItemOfDropDown(OpenMenu()) : nullptr;
+}
+
+void PressKeyInDropDown(TForm&, TKey key) {
+    const WORD virtualKey = VirtualKey(key);
+    SendToDropDown({KeyInput(virtualKey, false), KeyInput(virtualKey, true)});
+}
+
+void TypeInDropDown(TForm&, std::string_view utf8Letter) {
+    std::vector<INPUT> keys;
+    for (const wchar_t unit : Wide(utf8Letter)) {
+        keys.push_back(KeyInput(0, false, unit));
+        keys.push_back(KeyInput(0, true, unit));
+    }
+    SendToDropDown(keys);
+}
 
 std::string ShownStatusText(TStatusBar& bar) {
     HWND handle = bar.ControlPeer().Handle();
@@ -274,4 +356,6 @@ std::optional<TShownMessageBox> FindMessageBox() {
 void CloseMessageBoxes() {
     for (HWND box : MessageBoxWindows())
         SendMessageW(box, WM_COMMAND, IDOK, 0);
+    // Each box's loop ends, and the handler that showed it returns, before the test goes on.
+    WaitFor([] { return MessageBoxWindows().empty() && DispatchDepth == 0; });
 }
