@@ -18,6 +18,15 @@ fi
 # It has a session of its own, as CTest ends what is left of a test's process group when the test ends. A server
 # that still runs for the prefix refuses a second one, and serves the suite just as well.
 setsid "$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+# The widget test programs' windows are left to Wine rather than to a window manager: with none on the test display,
+# Wine would wait two seconds for one to act on every window that is hidden or activated. plomrik.exe's windows
+# stay as a user's.
+settings="$prefix/drive_c/plomrik-test-settings.reg"
+for program in WidgetsTest.exe MainFormTest.exe; do
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="N"\n\n' "$program"
+done | { printf 'REGEDIT4\n\n'; cat; } >"$settings"
+"$wine" regedit /s 'C:\plomrik-test-settings.reg' </dev/null >/dev/null 2>&1
+rm -f "$settings"
 # The first program of a session starts Wine's own services, which live as long as the server; started here, in
 # the server's session, they are not ended with the first test.
 setsid "$wine" wineboot </dev/null >/dev/null 2>&1

@@ -317,6 +317,18 @@ std::vector<HWND> MessageBoxWindows() {
     return boxes;
 }
 
+/// Whether a window shows an icon in a static control of its own.
+bool HasShownIcon(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (std::wstring_view(name) == L"Static" && IsWindowVisible(child) &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && SendMessageW(child, STM_GETICON, 0, 0))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<TShownMessageBox> FindMessageBox() {
@@ -335,8 +347,7 @@ std::optional<TShownMessageBox> FindMessageBox() {
         if (std::wstring_view(name) == L"Button" && IsWindowVisible(child))
             ++shown.Buttons;
     }
-    HWND icon = GetDlgItem(box, 20);
-    shown.HasIcon = icon && IsWindowVisible(icon);
+    shown.HasIcon = HasShownIcon(box);
     shown.HasOwner = GetWindow(box, GW_OWNER) != nullptr;
     bool others = false;
     EnumThreadWindows(
