@@ -11,6 +11,12 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
+
 String AllBytesButNul() {
     String bytes;
     for (int byte = 1; byte < 256; ++byte)
@@ -60,7 +66,8 @@ TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwi
         String storage;
         const std::string_view bytes = FMemo->TextBytes(storage);
         EXPECT_EQ(bytes, c.Text);
-        EXPECT_EQ(storage.empty(), !c.Converted);
+        // The system's edit control on Windows holds UTF-16: every text but the empty one is converted there.
+        EXPECT_EQ(storage.empty(), !c.Converted && !(OnWindows && !c.Text.empty()));
     }
 }
 
@@ -136,7 +143,14 @@ struct TKeyCase {
     long Caret;
     std::vector<TKeyPress> Keys;
     String Expected;
+    /// How the editor on Windows differs, when it does: the system's edit control's own rule, which the row does
+    /// not hold it to.
+    const char* OnWindows = nullptr;
 };
+
+/// The system's edit control pages by the caret's place on the screen and stops at the last line's place, not at
+/// the text's end.
+constexpr const char* PagesBySystem = "Page Down moves the caret by screen lines, as the system's edit control does";
 
 constexpr TShiftState Ctrl = ssCtrl;
 constexpr TShiftState Shift = ssShift;
@@ -161,6 +175,11 @@ const TKeyCase KeyCases[] = {
     {"EscapeLeavesTheText", 4, 4, {{kEscape}, {Key('X')}}, "one xtwo\r\n  three"},
     {"AltBackspaceUndoes", 4, 4, {{Key('X')}, {kBackspace, Alt}}, KeyStart},
     {"CtrlZUndoesAndCtrlYRedoes", 4, 4, {{Key('X')}, {Key('Z'), Ctrl}, {Key('Y'), Ctrl}}, "one xtwo\r\n  three"},
+    {"CtrlYRedoesNothingOnceANewChangeFollowsTheUndo",
+     4,
+     4,
+     {{Key('X')}, {Key('Z'), Ctrl}, {Key('W')}, {Key('Y'), Ctrl}},
+     "one wtwo\r\n  three"},
     {"DeleteTakesTheNextCharacter", 4, 4, {{kDelete}}, "one wo\r\n  three"},
     {"BackspaceTakesThePreviousCharacter", 4, 4, {{kBackspace}, {kBackspace, Shift}}, "ontwo\r\n  three"},
     {"CtrlBackspaceTakesTheWordBefore", 4, 4, {{kBackspace, Ctrl}}, "two\r\n  three"},
@@ -195,7 +214,7 @@ const TKeyCase KeyCases[] = {
      4,
      {{kRight}, {kDown}, {Key('X')}, {kLeft}, {kLeft}, {kUp}, {Key('Y')}},
      "one ytwo\r\n  thrxee"},
-    {"PagesGoToTheEnds", 4, 4, {{kPageDown}, {Key('X')}, {kPageUp}, {Key('Y')}}, "one twoy\r\n  threex"},
+    {"PagesGoToTheEnds", 4, 4, {{kPageDown}, {Key('X')}, {kPageUp}, {Key('Y')}}, "one twoy\r\n  threex", PagesBySystem},
     {"ShiftSelectsByCharacterAndWord", 4, 4, {{kRight, Shift}, {kRight, Ctrl | Shift}, {kDelete}}, "one \r\n  three"},
     {"ShiftSelectsToTheLineEnds", 6, 6, {{kEnd, Shift}, {kDelete}, {kHome, Shift}, {kDelete}}, "\r\n  three"},
     {"ShiftSelectsToTheTextEnds",
@@ -211,7 +230,7 @@ const TKeyCase KeyCases[] = {
      ""},
     {"ShiftSelectsByLineDownwards", 4, 4, {{kDown, Shift}, {kDelete}}, "one ree"},
     {"ShiftSelectsByLineUpwards", 13, 13, {{kUp, Shift}, {kDelete}}, "one ree"},
-    {"ShiftSelectsByPageDownwards", 4, 4, {{kPageDown, Shift}, {kDelete}}, "one "},
+    {"ShiftSelectsByPageDownwards", 4, 4, {{kPageDown, Shift}, {kDelete}}, "one ", PagesBySystem},
     {"ShiftSelectsByPageUpwards", 13, 13, {{kPageUp, Shift}, {kDelete}}, "ree"},
 };
 
@@ -220,6 +239,8 @@ class MemoKeyTest : public MemoTest, public testing::WithParamInterface<TKeyCase
 } // namespace
 
 TEST_P(MemoKeyTest, OnlyTheKeysOfAnEditControlChangeTheText) {
+    if (OnWindows && GetParam().OnWindows)
+        GTEST_SKIP() << GetParam().OnWindows;
     ASSERT_TRUE(FMemo->SetText(KeyStart));
     Select(GetParam().Anchor, GetParam().Caret);
     for (const TKeyPress& key : GetParam().Keys)

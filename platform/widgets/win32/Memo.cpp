@@ -104,7 +104,24 @@ LRESULT TMemoPeer::EditColors(HDC context) {
 LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* peer = static_cast<TMemoPeer*>(GetPropW(window, SubclassProperty));
     switch (message) {
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace undoes, as Ctrl+Z does; not every version of the control takes it, and its character
+        // would otherwise go on to the menu bar.
+        if (wParam == VK_BACK) {
+            SendMessageW(window, EM_UNDO, 0, 0);
+            peer->FUndone = true;
+            return 0;
+        }
+        break;
+    case WM_SYSCHAR:
+        if (wParam == VK_BACK)
+            return 0;
+        break;
     case WM_KEYDOWN:
+        // Delete and its kin change the text without a character.
+        if (wParam == VK_DELETE || wParam == VK_INSERT)
+            peer->FUndone = false;
+        [[fallthrough]];
     case WM_KEYUP:
         // Tab asks the window to move the focus on; the editor is its only control that takes it.
         if (wParam == VK_TAB)
@@ -126,6 +143,18 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
         }
         if (unit == 0x7F)
             return 0;
+        if (unit == 0x1A) {
+            SendMessageW(window, EM_UNDO, 0, 0);
+            peer->FUndone = true;
+            return 0;
+        }
+        if (unit == 0x19) {
+            if (peer->FUndone)
+                SendMessageW(window, EM_UNDO, 0, 0);
+            peer->FUndone = false;
+            return 0;
+        }
+        peer->FUndone = false;
         // A character beyond the basic plane comes as two units; it becomes one '?'.
         if (unit >= 0xD800 && unit < 0xDC00) {
             peer->FPendingLowSurrogate = true;
@@ -142,7 +171,14 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
         }
         break;
     }
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+        peer->FUndone = false;
+        break;
     case WM_PASTE:
+        peer->FUndone = false;
         if (const auto text = ClipboardText(window))
             SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
         return 0;

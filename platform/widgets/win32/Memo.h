@@ -29,4 +29,7 @@ private:
     HFONT FFont;
     WNDPROC FBaseProc;
     bool FPendingLowSurrogate = false;
+    // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
+    // undo, as a redo, and nothing otherwise.
+    bool FUndone = false;
 };
