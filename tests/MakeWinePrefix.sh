@@ -1,10 +1,12 @@
 #!/bin/sh
-# Makes the Wine prefix that the Windows tests run in, and starts its server: wine wineserver prefix. A prefix that
-# an earlier run finished is kept; one that a run left half made is made anew.
+# Makes the Wine prefix that the Windows tests run in, and starts its server: wine wineserver prefix
+# [windowed-program.exe...]. A prefix that an earlier run finished is kept; one that a run left half made is made
+# anew.
 set -eu
 wine=$1
 wineserver=$2
 prefix=$3
+shift 3
 export WINEPREFIX="$prefix"
 if [ ! -f "$prefix/.plomrik-prefix-ready" ]; then
     rm -rf "$prefix"
@@ -18,11 +20,11 @@ fi
 # It has a session of its own, as CTest ends what is left of a test's process group when the test ends. A server
 # that still runs for the prefix refuses a second one, and serves the suite just as well.
 setsid "$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
-# The widget test programs' windows are left to Wine rather than to a window manager: with none on the test display,
-# Wine would wait two seconds for one to act on every window that is hidden or activated. plomrik.exe's windows
-# stay as a user's.
+# The windows of the test programs named are left to Wine rather than to a window manager: with none on the test
+# display, Wine would wait two seconds for one to act on every window that is hidden or activated. plomrik.exe's
+# windows stay as a user's.
 settings="$prefix/drive_c/plomrik-test-settings.reg"
-for program in WidgetsTest.exe MainFormTest.exe; do
+for program in "$@"; do
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="N"\n\n' "$program"
 done | { printf 'REGEDIT4\n\n'; cat; } >"$settings"
 "$wine" regedit /s 'C:\plomrik-test-settings.reg' </dev/null >/dev/null 2>&1

@@ -15,11 +15,17 @@ set(PLOMRIK_WINE_ENVIRONMENT WINEPREFIX=${PLOMRIK_WINE_PREFIX} WINEDEBUG=-all WI
 set(PLOMRIK_WINE_UNSET DISPLAY=unset: WAYLAND_DISPLAY=unset: LC_ALL=unset: LC_TIME=unset: LC_CTYPE=unset:
     LC_MESSAGES=unset:)
 
-add_test(NAME WinePrefix
-         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/MakeWinePrefix.sh ${PLOMRIK_WINE} ${PLOMRIK_WINESERVER}
-                 ${PLOMRIK_WINE_PREFIX})
-set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 180 LABELS windows
-                     ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "${PLOMRIK_WINE_UNSET}")
+# The prefix is made by a test added once every test program is known (the end of this folder): the programs that
+# open windows are named to it, so that their windows are left to Wine rather than to a window manager.
+function(plomrik_add_wine_prefix_test)
+    get_property(windowed GLOBAL PROPERTY PLOMRIK_WINDOWED_PROGRAMS)
+    add_test(NAME WinePrefix
+             COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/MakeWinePrefix.sh ${PLOMRIK_WINE} ${PLOMRIK_WINESERVER}
+                     ${PLOMRIK_WINE_PREFIX} ${windowed})
+    set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 180 LABELS windows
+                         ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "${PLOMRIK_WINE_UNSET}")
+endfunction()
+cmake_language(DEFER CALL plomrik_add_wine_prefix_test)
 # The prefix's server, and Wine's own services with it, end with the suite, so that no Wine process is left
 # running when ctest returns.
 add_test(NAME WineServerEnd COMMAND sh -c "\"$0\" -k; \"$0\" -w; true" ${PLOMRIK_WINESERVER})
@@ -76,26 +82,28 @@ function(plomrik_test name)
     set_tests_properties(${name}.Imports PROPERTIES TIMEOUT 60 LABELS windows)
 endfunction()
 
-# plomrik_widget_test(Name SOURCES ... LIBRARIES ... [FILTER pattern]): a Windows test program of the widgets, run
-# on an X display (RunOnDisplay.sh) with the application object over the system's controls; FILTER, when given,
-# is GoogleTest's filter of the cases it runs.
+# plomrik_widget_test(Name [OWN_APPLICATION] SOURCES ... LIBRARIES ...): a Windows test program of the widgets, run
+# on an X display (RunOnDisplay.sh) with the application object over the system's controls, or, with
+# OWN_APPLICATION, with none, for cases that make their own.
 add_library(PlomrikWidgetTestMain STATIC support/win32/WidgetTestMain.cpp)
 target_link_libraries(PlomrikWidgetTestMain PUBLIC GTest::gtest PlomrikWidgets PRIVATE PlomrikOptions)
 add_library(PlomrikWidgetDriver STATIC support/WidgetDriver.h support/win32/WidgetDriver.cpp)
 target_include_directories(PlomrikWidgetDriver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(PlomrikWidgetDriver PUBLIC PlomrikWidgets PRIVATE PlomrikWidgetsWin32 PlomrikOptions)
 function(plomrik_widget_test name)
-    cmake_parse_arguments(TEST "" "FILTER" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(TEST "OWN_APPLICATION" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${TEST_SOURCES})
     target_link_options(${name} PRIVATE -municode)
-    set(filter)
-    if(TEST_FILTER)
-        set(filter --gtest_filter=${TEST_FILTER})
+    if(TEST_OWN_APPLICATION)
+        target_link_libraries(${name} PRIVATE PlomrikWindowsTestMain)
+    else()
+        target_link_libraries(${name} PRIVATE PlomrikWidgetTestMain PlomrikWidgetDriver)
     endif()
-    target_link_libraries(${name} PRIVATE PlomrikWidgetTestMain PlomrikWidgetDriver ${TEST_LIBRARIES} PlomrikOptions)
+    target_link_libraries(${name} PRIVATE ${TEST_LIBRARIES} PlomrikOptions)
+    set_property(GLOBAL APPEND PROPERTY PLOMRIK_WINDOWED_PROGRAMS ${name}.exe)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/RunOnDisplay.sh ${PLOMRIK_WINESERVER} ${PLOMRIK_WINE}
-                                  $<TARGET_FILE:${name}> ${filter})
+                                  $<TARGET_FILE:${name}>)
     # It restarts the prefix's server, so it takes its turn with the other Wine programs.
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300 LABELS "windows;display"
                          RESOURCE_LOCK WineUserLocale ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT};LANG=C.UTF-8"
