@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/SecondProcess.h"
+#include "tests/support/System.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@
 #endif
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool OnWindows = true;
-#else
-constexpr bool OnWindows = false;
-#endif
 
 /// Counts the bytes that the file services read from the system while it lives, and runs AtEnd whenever a read finds
 /// the end of a file.

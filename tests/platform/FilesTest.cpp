@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/SecondProcess.h"
+#include "tests/support/System.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool OnWindows = true;
-#else
-constexpr bool OnWindows = false;
-#endif
 
 const std::string OldBytes = "127.0.0.1 localhost\r\n::1 localhost\r\n";
 const std::string NewBytes = "# longer than before\r\n127.0.0.1 localhost\r\n10.0.0.1 printer\r\n";

@@ -1,6 +1,7 @@
 // The editor's behaviour that every back end has, through the widget driver.
 #include "platform/widgets/Memo.h"
 #include "tests/platform/MemoFixture.h"
+#include "tests/support/System.h"
 #include "tests/support/WidgetDriver.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool OnWindows = true;
-#else
-constexpr bool OnWindows = false;
-#endif
 
 String AllBytesButNul() {
     String bytes;

@@ -2,6 +2,7 @@
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
 #include "tests/support/Locales.h"
+#include "tests/support/System.h"
 #include "tests/support/Utf16.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/ui/MenuCommandsFixture.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-
-namespace {
-
-#ifdef _WIN32
-constexpr bool OnWindows = true;
-#else
-constexpr bool OnWindows = false;
-#endif
-
-} // namespace
 
 TEST_F(MenuCommandsTest, SaveWritesTheEditorsTextOverTheHostsFile) {
     TMainForm& form = CreateWindow();

@@ -5,10 +5,12 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/MessageBox.h"
+#include "tests/support/win32/ThreadWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -31,18 +33,8 @@ int BoxesClosed = 0;
 
 /// The message box open now, or none.
 HWND OpenBox() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window))
-                *reinterpret_cast<HWND*>(found) = window;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    const std::vector<HWND> boxes = ShownThreadWindows(L"#32770");
+    return boxes.empty() ? nullptr : boxes.back();
 }
 
 // Thread timers: every modal loop dispatches them, the box's as well as the run's.

@@ -8,6 +8,7 @@
 #include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/Menus.h"
+#include "tests/support/win32/ThreadWindows.h"
 
 #include <vector>
 
@@ -241,18 +242,8 @@ namespace {
 
 /// The menu of the drop-down window open last, or none.
 HMENU OpenMenu() {
-    HMENU menu = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring_view(name) == L"#32768" && IsWindowVisible(window))
-                *reinterpret_cast<HMENU*>(found) = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&menu));
-    return menu;
+    const std::vector<HWND> dropDowns = ShownThreadWindows(L"#32768");
+    return dropDowns.empty() ? nullptr : reinterpret_cast<HMENU>(SendMessageW(dropDowns.back(), MN_GETHMENU, 0, 0));
 }
 
 /// Sends keys to the open drop-down, whose menu loop takes them from the thread's input.
@@ -302,20 +293,7 @@ std::string ShownCaption(TForm& form) { return Utf8(WindowText(form.Peer().Handl
 
 namespace {
 
-std::vector<HWND> MessageBoxWindows() {
-    std::vector<HWND> boxes;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM list) {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
-}
+std::vector<HWND> MessageBoxWindows() { return ShownThreadWindows(L"#32770"); }
 
 /// Whether a window shows an icon in a static control of its own.
 bool HasShownIcon(HWND window) {

@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
-#include <windows.h>
+#include "tests/support/win32/ThreadWindows.h"
 // The fixture's own CreateWindow, not the system's macro.
 #undef CreateWindow
 
@@ -18,18 +19,8 @@ namespace {
 
 /// The file dialog open now, or none.
 HWND OpenFileDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window))
-                *reinterpret_cast<HWND*>(found) = window;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    const std::vector<HWND> dialogs = ShownThreadWindows(L"#32770");
+    return dialogs.empty() ? nullptr : dialogs.back();
 }
 
 std::string TextOf(HWND window) {
@@ -49,10 +40,16 @@ std::string Typed(std::string name) {
     return name;
 }
 
+/// Clicks a button of the dialog.
+void Click(HWND dialog, int button) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
 /// Types the name into the open dialog and clicks its default button.
 void Answer(HWND dialog, const std::string& name) {
     SetDlgItemTextW(dialog, FileNameBox, reinterpret_cast<const wchar_t*>(Utf8ToUtf16(name).c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    Click(dialog, IDOK);
 }
 
 class RealFileDialogTest : public MenuCommandsTest {
@@ -96,8 +93,7 @@ TEST_F(RealFileDialogTest, OpenCopyLoadsATypedNameAndACancelChangesNothing) {
     Choose(form.N4);
     dialog = OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    Click(dialog, IDCANCEL);
     EXPECT_TRUE(WaitFor([] { return OpenFileDialog() == nullptr; }));
     EXPECT_EQ(form.HostsMemo->Text(), "edited");
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped("before"));
