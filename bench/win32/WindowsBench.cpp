@@ -15,11 +15,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
 // Under Wine the edit control takes seconds for 100,000 lines, and each run times it twice: five runs keep the
-// whole benchmark near a minute and a half, well inside the three minutes that it may take.
+// whole benchmark near a minute, well inside three.
 constexpr int Runs = 5;
 constexpr int Lines = 100000;
 constexpr wchar_t BareClassName[] = L"TPlomrikBenchWindow";
@@ -62,6 +63,7 @@ double TimeBareControl(const std::wstring& text) {
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
                                 0, 0, 570, 420, window, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    // The control keeps its own font: the editor's font is part of what the program adds, which the ratio shows.
     DrainMessages();
     const auto start = TClock::now();
     const bool set = SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
