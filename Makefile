@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 WERROR ?= OFF
 OPTIONS = -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
-.PHONY: run run-windows test deps deps-windows windows configure build bench sanitize screenshot install uninstall package fuzz format-check
+.PHONY: run run-windows test deps deps-windows windows configure build bench bench-windows sanitize screenshot install uninstall package fuzz format-check
 
 deps:
 	@sh tools/install-deps.sh
@@ -78,8 +78,13 @@ deps-windows:
 
 windows: deps-windows
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_WERROR=$(WERROR) > /dev/null
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_BENCH=ON -DPLOMRIK_WERROR=$(WERROR) > /dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows build's load benchmark under Wine, against a bare edit control; apart from `make bench` and the tests,
+# as Wine's edit control takes seconds a run.
+bench-windows: windows
+	@sh tools/bench-windows.sh $(WINDOWS_BUILD)
 
 # plomrik.exe under Wine, editing the hosts file on the C: drive of the Windows tests' prefix.
 run-windows: windows

@@ -1,6 +1,7 @@
 // Times what a user waits for: loading blocklists, saving them, starting the program and typing into a large
 // text, each against a baseline or floor measured in the same run, alternating, as medians of runs.
 #include "app/Run.h"
+#include "bench/Measure.h"
 #include "document/TextFiles.h"
 #include "platform/Environment.h"
 #include "platform/Signals.h"
@@ -31,41 +32,7 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
 constexpr int Runs = 5;
-
-double MillisecondsSince(TClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-/// The medians of two measurements taken in turn, so that the machine's noise falls on both alike.
-std::pair<double, double> AlternatingMedians(int runs, const std::function<double()>& first,
-                                             const std::function<double()>& second) {
-    std::vector<double> a, b;
-    for (int run = 0; run < runs; ++run) {
-        a.push_back(first());
-        b.push_back(second());
-    }
-    return {Median(a), Median(b)};
-}
-
-/// Writes a blocklist as such lists are published: one blocked name a line, LF line ends. Returns its size.
-std::uintmax_t WriteBlocklist(const std::string& path, int lines) {
-    std::ofstream out(path, std::ios::binary);
-    out << "# Blocklist generated for the benchmark\n127.0.0.1 localhost\n";
-    char line[96];
-    for (int i = 0; i < lines - 2; ++i) {
-        int length = std::snprintf(line, sizeof line, "0.0.0.0 ads-%07d.tracker-network.example\n", i);
-        out.write(line, length);
-    }
-    out.close();
-    return std::filesystem::file_size(path);
-}
 
 void UseOffscreenUnlessGiven() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

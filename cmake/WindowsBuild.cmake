@@ -16,6 +16,10 @@ add_subdirectory(platform)
 add_subdirectory(document)
 add_subdirectory(ui)
 add_subdirectory(app)
+# The load benchmark under Wine, run by `make bench-windows`.
+if(PLOMRIK_BENCH)
+    add_subdirectory(bench)
+endif()
 
 if(BUILD_TESTING)
     # GoogleTest from the sources that Debian's googletest package installs, built for Windows with Win32
