@@ -54,7 +54,7 @@ double TimeLoad(const std::filesystem::path& folder, const String& path, std::si
     return elapsed;
 }
 
-/// The same text given to a bare edit control, of the program's editor's styles, in a bare window.
+/// The same text given to a bare edit control, of the program's editor's styles and font, in a bare window.
 double TimeBareControl(const std::wstring& text) {
     HWND window = CreateWindowExW(0, BareClassName, L"Plomrik", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 570,
                                   480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -63,7 +63,15 @@ double TimeBareControl(const std::wstring& text) {
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
                                 0, 0, 570, 420, window, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-    // The control keeps its own font: the editor's font is part of what the program adds, which the ratio shows.
+    // The editor's font too, which the program is made with: the control's time depends on it as much as on the
+    // text, and the ratio is to show what the program adds to the same control.
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    ReleaseDC(nullptr, screen);
+    HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                             L"Lucida Console");
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     DrainMessages();
     const auto start = TClock::now();
     const bool set = SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
@@ -71,6 +79,7 @@ double TimeBareControl(const std::wstring& text) {
     if (!set || static_cast<std::size_t>(GetWindowTextLengthW(edit)) != text.size())
         std::fprintf(stderr, "the bare edit control did not take the whole text\n");
     DestroyWindow(window);
+    DeleteObject(font);
     DrainMessages();
     return elapsed;
 }

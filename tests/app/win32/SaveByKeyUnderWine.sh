@@ -26,14 +26,19 @@ fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
-# Waits for a condition, checked every tenth of a second, for a minute at most.
+# Waits for a condition, checked every tenth of a second, for a minute at most (or the tenths given second).
 await() {
-    tries=600
+    tries=${2:-600}
     while ! eval "$1"; do
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
+}
+
+# Whether a process has ended: gone, or a zombie that waits for wait.
+ended() {
+    ! grep -qs '^State:[[:space:]]*[^Z]' "/proc/$1/status"
 }
 
 if [ -n "${PLOMRIK_WINE_DISPLAY:-}" ]; then
@@ -63,13 +68,27 @@ while IFS='|' read -r before after; do
     await 'xdotool search --onlyvisible --name "^Plomrik$" >"$work/window" 2>/dev/null' || fail "the window never showed"
     window=$(head -n 1 "$work/window")
     await 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the window never took the focus"
-    # Through XTest, to the window that has the focus, as a keyboard gives it.
-    xdotool key alt+Cyrillic_es
-    await 'cmp -s "$hosts" "$work/expected"' || {
+    # Through XTest, to the window that has the focus, as a keyboard gives it. A window that X has given the focus
+    # may not take keys yet while Wine is still activating it: the press is made again, as a user would, until
+    # the file is saved (a second save writes the same bytes).
+    presses=12
+    while :; do
+        xdotool key alt+Cyrillic_es
+        presses=$((presses - 1))
+        await 'cmp -s "$hosts" "$work/expected"' 50 && break
+        [ "$presses" -gt 0 ] || break
+    done
+    cmp -s "$hosts" "$work/expected" || {
         od -c "$hosts" >&2
         fail "Alt+С did not save the hosts file with CR LF line ends"
     }
-    xdotool key alt+F4
+    presses=12
+    while :; do
+        xdotool key alt+F4
+        presses=$((presses - 1))
+        await 'ended "$pid"' 50 && break
+        [ "$presses" -gt 0 ] || fail "Alt+F4 did not close the window"
+    done
     wait "$pid"
     status=$?
     pid=""
