@@ -76,6 +76,9 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    /// Lays the placed controls out anew in the back end's window.
+    void Arrange();
+
     String FCaption;
     int FClientWidth = 0;
     int FClientHeight = 0;

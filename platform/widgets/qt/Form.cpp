@@ -88,21 +88,7 @@ void TForm::SetMenu(TMainMenu* menu) {
     FPeer->ApplyClientSize();
 }
 
-void TForm::Place(TControl* control, const TRect& bounds, int anchors) {
-    FPlacements.push_back({control, bounds, anchors, false});
-    FPeer->Arrange();
-}
-
-void TForm::AlignBottom(TControl* control, int height) {
-    FPlacements.push_back({control, Bounds(0, FClientHeight - height, FClientWidth, height), 0, true});
-    FPeer->Arrange();
-}
-
-void TForm::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove)
-        std::erase_if(FPlacements, [component](const TPlacement& placement) { return placement.Control == component; });
-    TComponent::Notification(component, operation);
-}
+void TForm::Arrange() { FPeer->Arrange(); }
 
 int TForm::Scaled(int designPixels) const {
     const QScreen* screen = QGuiApplication::primaryScreen();
