@@ -21,11 +21,20 @@ namespace {
 // the test's next call that handles messages.
 LPVOID TestFiber = nullptr;
 LPVOID DispatchFiber = nullptr;
+LPVOID CurrentFiber = nullptr;
 int DispatchDepth = 0;
 
+/// Goes on on another fiber, until one switches back to this one.
+void SwitchFiber(LPVOID to) {
+    LPVOID self = CurrentFiber;
+    CurrentFiber = to;
+    SwitchToFiber(to);
+    CurrentFiber = self;
+}
+
 void CALLBACK ModalLoopTick(HWND, UINT, UINT_PTR, DWORD) {
-    if (DispatchDepth > 0 && GetCurrentFiber() == DispatchFiber)
-        SwitchToFiber(TestFiber);
+    if (DispatchDepth > 0 && CurrentFiber == DispatchFiber)
+        SwitchFiber(TestFiber);
 }
 
 /// Translates a key into its characters as the system does.
@@ -51,7 +60,7 @@ void CALLBACK DispatchMessages(LPVOID) {
             DispatchMessageW(&message);
             --DispatchDepth;
         }
-        SwitchToFiber(TestFiber);
+        SwitchFiber(TestFiber);
     }
 }
 
@@ -59,12 +68,12 @@ void CALLBACK DispatchMessages(LPVOID) {
 /// the user.
 void HandleMessages() {
     if (!DispatchFiber) {
-        TestFiber = ConvertThreadToFiber(nullptr);
+        TestFiber = CurrentFiber = ConvertThreadToFiber(nullptr);
         // Room for the handlers' stacks, as the main thread has.
         DispatchFiber = CreateFiberEx(64 << 10, 8 << 20, 0, DispatchMessages, nullptr);
         SetTimer(nullptr, 0, 10, ModalLoopTick);
     }
-    SwitchToFiber(DispatchFiber);
+    SwitchFiber(DispatchFiber);
 }
 
 std::string Utf8(std::wstring_view text) {
