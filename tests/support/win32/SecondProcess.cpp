@@ -1,18 +1,8 @@
 #include "tests/support/SecondProcess.h"
 #include "tests/support/win32/FileHolder.h"
+#include "tests/support/win32/Wide.h"
 
 #include <windows.h>
-
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    std::wstring wide(utf8.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                                             wide.data(), static_cast<int>(wide.size()))));
-    return wide;
-}
-
-} // namespace
 
 struct TFileHeldElsewhere::THolder {
     THolder(const std::string& path, DWORD access, DWORD share) : Holder(path, access, share) {}

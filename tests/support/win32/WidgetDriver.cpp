@@ -9,6 +9,7 @@
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/Menus.h"
 #include "tests/support/win32/ThreadWindows.h"
+#include "tests/support/win32/Wide.h"
 
 #include <vector>
 
@@ -74,25 +75,6 @@ void HandleMessages() {
         SetTimer(nullptr, 0, 10, ModalLoopTick);
     }
     SwitchFiber(DispatchFiber);
-}
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty())
-        return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-    return result;
-}
-
-std::wstring Wide(std::string_view utf8) {
-    if (utf8.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
-    return result;
 }
 
 std::wstring WindowText(HWND window) {
