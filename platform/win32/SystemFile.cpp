@@ -6,6 +6,7 @@
 #include "platform/win32/FileCalls.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <windows.h>
@@ -54,6 +55,50 @@ bool IsDiskFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
         return false;
     }
     return true;
+}
+
+/// The folder of the file that the handle has open, as the system names it now, or none where it cannot tell: on a
+/// volume without a drive letter, on a share whose parent folder the user may not list, on some RAM disks and
+/// file systems of user mode.
+std::optional<std::wstring> FinalFolder(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length =
+        FileCalls().GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    if (length >= path.size()) {
+        path.resize(length + 1);
+        length = FileCalls().GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                       VOLUME_NAME_DOS);
+    }
+    if (length == 0 || length >= path.size())
+        return std::nullopt;
+    path.resize(length);
+    path.resize(path.find_last_of(L'\\') + 1);
+    return path;
+}
+
+/// The folder part of the name as given, with its separator, or empty for a name in the current folder.
+std::wstring GivenFolder(const String& fileName) {
+    const std::wstring name = WideName(fileName);
+    const std::size_t separator = name.find_last_of(L"\\/");
+    if (separator != std::wstring::npos)
+        return name.substr(0, separator + 1);
+    // "C:hosts" is in the current folder of drive C.
+    if (name.size() >= 2 && name[1] == L':')
+        return name.substr(0, 2);
+    return {};
+}
+
+/// The bytes free to this user on the volume of the open file: asked by its final folder, else by the folder of
+/// the name as given; none when neither tells.
+std::optional<std::uint64_t> AvailableRoom(HANDLE handle, const String& fileName) {
+    ULARGE_INTEGER available{};
+    if (const auto folder = FinalFolder(handle))
+        if (FileCalls().GetDiskFreeSpaceExW(folder->c_str(), &available, nullptr, nullptr))
+            return available.QuadPart;
+    const std::wstring given = GivenFolder(fileName);
+    if (FileCalls().GetDiskFreeSpaceExW(given.empty() ? nullptr : given.c_str(), &available, nullptr, nullptr))
+        return available.QuadPart;
+    return std::nullopt;
 }
 
 } // namespace
@@ -149,24 +194,12 @@ bool TSystemFile::MayOverwrite() {
 }
 
 bool TSystemFile::HasRoom(std::uint64_t newSize, std::uint64_t oldSize) {
-    // The folder that the file is in, as the system names it now: the volume's room is asked for by folder.
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = FileCalls().GetFinalPathNameByHandleW(Handle(FHandle), path.data(), static_cast<DWORD>(path.size()),
-                                                         VOLUME_NAME_DOS);
-    if (length >= path.size()) {
-        path.resize(length + 1);
-        length = FileCalls().GetFinalPathNameByHandleW(Handle(FHandle), path.data(), static_cast<DWORD>(path.size()),
-                                                       VOLUME_NAME_DOS);
-    }
-    if (length == 0 || length >= path.size())
-        return Fail();
-    path.resize(length);
-    path.resize(path.find_last_of(L'\\') + 1);
-    ULARGE_INTEGER available{};
-    if (!FileCalls().GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr))
-        return Fail();
+    const std::optional<std::uint64_t> available = AvailableRoom(Handle(FHandle), FName);
+    // Where the volume cannot tell its room, the reservation and the write still find a full one.
+    if (!available)
+        return true;
     const std::uint64_t need = newSize - std::min(newSize, oldSize) + Headroom;
-    if (available.QuadPart < need) {
+    if (*available < need) {
         FError = ERROR_DISK_FULL;
         return false;
     }

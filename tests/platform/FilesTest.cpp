@@ -441,6 +441,8 @@ struct TOutcome {
 };
 
 constexpr TOutcome Saved{TEnd::Saved, true}, Refused{TEnd::Refused, false}, Failed{TEnd::Failed, false};
+/// A save where the volume cannot tell its room.
+constexpr TOutcome RoomUnknown = OnWindows ? Saved : Refused;
 
 } // namespace
 
@@ -455,7 +457,9 @@ TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
         {"the open fails", {{Open}}, {Refused, Refused, Refused}},
         {"the file cannot be looked at", {{Inspect}}, {Refused, Refused, Refused}},
         {"the old bytes cannot be read", {{Read}}, {Refused, Refused, Saved}},
-        {"the room cannot be told", {{Room}}, {Refused, Refused, Refused}},
+        // Windows asks again by the name as given, and then leaves a full volume to the reservation and the write.
+        {"the room cannot be told", {{Room}}, {RoomUnknown, RoomUnknown, RoomUnknown}},
+        {"the room cannot be told by any call", {{Room, 1, true}}, {RoomUnknown, RoomUnknown, RoomUnknown}},
         // Only growth is reserved.
         {"the reservation fails", {{Reserve}}, {Refused, Saved, Refused}},
         {"the file system cannot reserve", {{Reserve, 1, false, TFaultEffect::Unsupported}}, {Saved, Saved, Saved}},

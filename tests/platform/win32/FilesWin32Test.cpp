@@ -1,11 +1,15 @@
-// What only the Windows file services have: the names that the system itself forbids.
+// What only the Windows file services have: the names that the system itself forbids, and the room check where the
+// system cannot name the volume.
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "platform/win32/FileCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -29,6 +33,82 @@ TEST(FileNameTest, ANameWithACharacterThatWindowsForbidsFailsAsTheSystemMakesItF
             ADD_FAILURE() << "loaded";
         } catch (const EFOpenError& error) {
             EXPECT_EQ(error.Code(), ERROR_INVALID_NAME);
+        }
+    }
+}
+
+// "GetFinalPathNameByHandleW function (fileapi.h)",
+// https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getfinalpathnamebyhandlew: the call fails on a
+// volume without a drive letter and where the user may not list a parent folder; it is also seen failing on RAM disks
+// and file systems of user mode. Wine names every volume, so the failures are injected.
+TEST(RoomCheckTest, ASaveWhoseVolumeCannotBeNamedAsksByTheGivenNameAndWrites) {
+    for (const DWORD error :
+         {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_FUNCTION, ERROR_UNRECOGNIZED_VOLUME}) {
+        SCOPED_TRACE(error);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, "old\r\n");
+        TScopedFileCalls scoped;
+        std::vector<std::wstring> asked;
+        FileCalls().GetFinalPathNameByHandleW = [error](HANDLE, LPWSTR, DWORD, DWORD) -> DWORD {
+            SetLastError(error);
+            return 0;
+        };
+        FileCalls().GetDiskFreeSpaceExW =
+            [&asked, real = FileCalls().GetDiskFreeSpaceExW](LPCWSTR folder, PULARGE_INTEGER available,
+                                                             PULARGE_INTEGER total, PULARGE_INTEGER free) {
+                asked.emplace_back(folder ? folder : L"");
+                return real(folder, available, total, free);
+            };
+        WriteWholeFile(path, NewBytes);
+        EXPECT_EQ(ReadBytes(path), NewBytes);
+        ASSERT_EQ(asked.size(), 1u);
+        const std::string folder = dir.File("");
+        EXPECT_EQ(asked[0], std::wstring(folder.begin(), folder.end()));
+    }
+}
+
+TEST(RoomCheckTest, AVolumeThatCannotTellItsRoomIsLeftToTheWriteAndOneWithTooLittleRefuses) {
+    const struct {
+        const char* Name;
+        bool Tells;
+        std::uint64_t Available;
+        bool Saves;
+    } cases[] = {
+        {"no call tells the room", false, 0, true},
+        {"less room than the growth", true, 10, false},
+        {"room enough", true, std::uint64_t(1) << 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, "old\r\n");
+        TScopedFileCalls scoped;
+        FileCalls().GetFinalPathNameByHandleW = [](HANDLE, LPWSTR, DWORD, DWORD) -> DWORD {
+            SetLastError(ERROR_UNRECOGNIZED_VOLUME);
+            return 0;
+        };
+        FileCalls().GetDiskFreeSpaceExW = [&c](LPCWSTR, PULARGE_INTEGER available, PULARGE_INTEGER,
+                                               PULARGE_INTEGER) -> BOOL {
+            if (!c.Tells) {
+                SetLastError(ERROR_INVALID_FUNCTION);
+                return FALSE;
+            }
+            available->QuadPart = c.Available;
+            return TRUE;
+        };
+        if (c.Saves) {
+            WriteWholeFile(path, NewBytes);
+            EXPECT_EQ(ReadBytes(path), NewBytes);
+        } else {
+            try {
+                WriteWholeFile(path, NewBytes);
+                ADD_FAILURE() << "saved";
+            } catch (const EFCreateError& error) {
+                EXPECT_EQ(error.Code(), ERROR_DISK_FULL);
+            }
+            EXPECT_EQ(ReadBytes(path), "old\r\n");
         }
     }
 }

@@ -172,13 +172,20 @@ std::vector<TSystemFault> FaultsOf(const TFileCall& call) {
         }
         break;
     case wcGetFileInformation:
-    case wcGetFinalPathName:
     case wcSetFileInformation:
     case wcSetDisposition:
         add({ERROR_GEN_FAILURE, ERROR_ACCESS_DENIED});
         break;
+    case wcGetFinalPathName:
+        // A volume without a drive letter, a share's parent folder that the user may not list, a RAM disk or a
+        // file system of user mode: the room is asked for by the name as given.
+        add({ERROR_GEN_FAILURE, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_FUNCTION,
+             ERROR_UNRECOGNIZED_VOLUME},
+            true);
+        break;
     case wcGetDiskFreeSpace:
-        add({ERROR_GEN_FAILURE, ERROR_NOT_READY});
+        // A volume that cannot tell its room is left to the reservation and the write.
+        add({ERROR_GEN_FAILURE, ERROR_NOT_READY}, true);
         break;
     case wcSetAllocation:
         add({ERROR_GEN_FAILURE, ERROR_DISK_FULL});
