@@ -1,6 +1,7 @@
 #include "platform/widgets/win32/Memo.h"
 
 #include "platform/CodePage.h"
+#include "platform/Exception.h"
 #include "platform/widgets/Form.h"
 
 #include <algorithm>
@@ -16,17 +17,47 @@ wchar_t AsStored(char32_t character) {
     return static_cast<wchar_t>(AnsiToUnicodeChar(static_cast<unsigned char>(UnicodeToAnsiChar(character))));
 }
 
-/// The clipboard's text as the code page keeps it, or none.
+/// The text as the code page keeps it, so that a save can write every character that the control shows.
+std::wstring RoundTrip(std::wstring_view text) {
+    const std::u16string stored =
+        AnsiToUtf16(Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size())));
+    return std::wstring(stored.begin(), stored.end());
+}
+
+/// A text on its way into the control: as the code page keeps it, with CR LF for every line break by the load's
+/// rule (a lone CR or LF becomes CR LF), as the control shows only CR LF as a line break.
+std::wstring Storable(std::wstring_view text) {
+    std::wstring breaks;
+    breaks.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const wchar_t unit = text[k];
+        if (unit == L'\r' || unit == L'\n') {
+            breaks += L"\r\n";
+            if (unit == L'\r' && k + 1 < text.size() && text[k + 1] == L'\n')
+                ++k;
+        } else
+            breaks += unit;
+    }
+    return RoundTrip(breaks);
+}
+
+/// The control's whole text as it holds it, in UTF-16.
+std::wstring WideTextOf(HWND edit) {
+    const int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(edit, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+/// The clipboard's text, or none.
 std::optional<std::wstring> ClipboardText(HWND owner) {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner))
         return std::nullopt;
     std::optional<std::wstring> text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-            const std::u16string_view view(reinterpret_cast<const char16_t*>(wide));
-            const String ansi = Utf16ToAnsi(view);
-            const std::u16string stored = AnsiToUtf16(ansi);
-            text = std::wstring(stored.begin(), stored.end());
+            text = std::wstring(wide);
             GlobalUnlock(data);
         }
     }
@@ -155,26 +186,27 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
             return 0;
         }
         peer->FUndone = false;
-        // A character beyond the basic plane comes as two units; it becomes one '?'.
-        if (unit >= 0xD800 && unit < 0xDC00) {
-            peer->FPendingLowSurrogate = true;
-            wParam = L'?';
-        } else if (unit >= 0xDC00 && unit < 0xE000) {
-            if (peer->FPendingLowSurrogate) {
-                peer->FPendingLowSurrogate = false;
-                return 0;
-            }
-            wParam = L'?';
-        } else if (unit >= 0x20) {
-            peer->FPendingLowSurrogate = false;
-            wParam = AsStored(unit);
-        }
+        if (!peer->TakeCharacter(wParam))
+            return 0;
         break;
     }
-    case WM_CUT:
-    case WM_CLEAR:
+    case WM_IME_CHAR:
+        // The input method's result, one unit at a time, which the control would type as it comes.
+        peer->FUndone = false;
+        if (!peer->TakeCharacter(wParam))
+            return 0;
+        break;
     case WM_SETTEXT:
     case EM_REPLACESEL:
+        // Any program may send these, with any text; the program's own whole-text set is already in shape.
+        peer->FUndone = false;
+        if (!peer->FSettingOwnText && lParam) {
+            const std::wstring text = Storable(reinterpret_cast<const wchar_t*>(lParam));
+            return CallWindowProcW(peer->FBaseProc, window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        break;
+    case WM_CUT:
+    case WM_CLEAR:
         peer->FUndone = false;
         break;
     case WM_PASTE:
@@ -182,26 +214,75 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
         if (const auto text = ClipboardText(window))
             SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
         return 0;
+    case WM_IME_COMPOSITION:
+    case WM_CONTEXTMENU: {
+        // The control puts an input method's result and the characters of its menu's "Insert Unicode control
+        // character" into its text by routes of its own; what the code page lacks is taken out again after.
+        const LRESULT result = CallWindowProcW(peer->FBaseProc, window, message, wParam, lParam);
+        if (message == WM_CONTEXTMENU || (lParam & GCS_RESULTSTR))
+            peer->KeepStorable();
+        return result;
+    }
     default:
         break;
     }
     return CallWindowProcW(peer->FBaseProc, window, message, wParam, lParam);
 }
 
+bool TMemoPeer::TakeCharacter(WPARAM& wParam) {
+    const auto unit = static_cast<wchar_t>(wParam);
+    // A character beyond the basic plane comes as two units; it becomes one '?'.
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        FPendingLowSurrogate = true;
+        wParam = L'?';
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+        if (FPendingLowSurrogate) {
+            FPendingLowSurrogate = false;
+            return false;
+        }
+        wParam = L'?';
+    } else if (unit >= 0x20) {
+        FPendingLowSurrogate = false;
+        wParam = AsStored(unit);
+    }
+    return true;
+}
+
+void TMemoPeer::KeepStorable() {
+    const std::wstring text = WideTextOf(FHandle);
+    const std::wstring stored = RoundTrip(text);
+    if (stored == text)
+        return;
+    // The whole text goes anew, and with it the undo history, which would bring the characters back.
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    FSettingOwnText = true;
+    SetWindowTextW(FHandle, stored.c_str());
+    FSettingOwnText = false;
+    SendMessageW(FHandle, EM_SETSEL, start, end);
+    SendMessageW(FHandle, EM_SCROLLCARET, 0, 0);
+}
+
 String TMemoPeer::Text() const {
-    const int length = GetWindowTextLengthW(FHandle);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(FHandle, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-    return AnsiFromWide(text);
+    const std::wstring text = WideTextOf(FHandle);
+    String ansi = AnsiFromWide(text);
+    // The second line of defence: a character that the code page lacks, which some route let in, fails whatever
+    // wanted the text, so that no save writes a '?' in its place.
+    if (RoundTrip(text) != text)
+        throw Exception("Text outside the code page");
+    return ansi;
 }
 
 bool TMemoPeer::SetText(const String& text) {
     const std::wstring wide = WideText(text);
     SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
+    FSettingOwnText = true;
     const bool set = SetWindowTextW(FHandle, wide.c_str()) != FALSE;
+    FSettingOwnText = false;
     SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(FHandle, nullptr, TRUE);
+    // As documented for controls with a client edge: the frame and the children are drawn anew too.
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (set)
         SendMessageW(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
     return set;

@@ -5,13 +5,14 @@
 #include "platform/widgets/win32/Controls.h"
 
 /// The editor on Win32: the system's multi-line edit control without wrapping, with both scroll bars and no limit
-/// of its own. Characters that the code page lacks become '?' as they are typed or pasted; Tab is not taken.
+/// of its own. Characters that the code page lacks become '?' by whatever route they enter, and pasted or sent line
+/// breaks become CR LF; Tab is not taken.
 class TMemoPeer : public TControlPeer {
 public:
     explicit TMemoPeer(HWND parent);
     ~TMemoPeer() override;
 
-    /// The whole text in the ANSI code page.
+    /// The whole text in the ANSI code page; throws Exception when it holds a character that the code page lacks.
     String Text() const;
     /// Replaces the whole text with redrawing suspended, and empties the undo history; false when the control
     /// cannot take it, with the old text kept.
@@ -24,11 +25,16 @@ public:
 
 private:
     static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    /// Makes a typed unit the one that the code page keeps; false when it is to be dropped.
+    bool TakeCharacter(WPARAM& wParam);
+    /// Puts the text as the code page keeps it back into the control when some route of its own let in more.
+    void KeepStorable();
 
     HWND FHandle;
     HFONT FFont;
     WNDPROC FBaseProc;
     bool FPendingLowSurrogate = false;
+    bool FSettingOwnText = false;
     // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
     // undo, as a redo, and nothing otherwise.
     bool FUndone = false;
