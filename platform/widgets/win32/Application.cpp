@@ -7,17 +7,18 @@
 void ShowWithCommand(TForm& form, int showCommand) {
     TFormPeer& peer = form.Peer();
     peer.PlaceForFirstShowing();
-    switch (showCommand) {
-    case swShowMaximized:
-        ShowWindow(peer.Handle(), SW_SHOWMAXIMIZED);
-        break;
-    case swShowMinNoActive:
-        ShowWindow(peer.Handle(), SW_SHOWMINNOACTIVE);
-        break;
-    default:
-        ShowWindow(peer.Handle(), SW_SHOWNORMAL);
-        break;
-    }
+    const int command = showCommand == swShowMaximized     ? SW_SHOWMAXIMIZED
+                        : showCommand == swShowMinNoActive ? SW_SHOWMINNOACTIVE
+                                                           : SW_SHOWNORMAL;
+    ShowWindow(peer.Handle(), command);
+    // Windows puts the launcher's show state in place of the first ShowWindow's, hidden (0) included; the second
+    // call shows the window as asked.
+    const bool shown = IsWindowVisible(peer.Handle()) &&
+                       (command == SW_SHOWMAXIMIZED     ? IsZoomed(peer.Handle()) != FALSE
+                        : command == SW_SHOWMINNOACTIVE ? IsIconic(peer.Handle()) != FALSE
+                                                        : !IsZoomed(peer.Handle()) && !IsIconic(peer.Handle()));
+    if (!shown)
+        ShowWindow(peer.Handle(), command);
     UpdateWindow(peer.Handle());
 }
 

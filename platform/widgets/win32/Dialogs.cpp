@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Application.h"
 #include "platform/widgets/win32/Form.h"
+#include "platform/widgets/win32/WidgetCalls.h"
 #include "platform/widgets/win32/Windows.h"
 
 #include <vector>
@@ -26,6 +27,15 @@ HWND DialogOwner() {
     return nullptr;
 }
 
+/// The process's current folder, or empty when it cannot be told.
+std::wstring CurrentFolder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(size, L'\0');
+    const DWORD length = size ? GetCurrentDirectoryW(size, folder.data()) : 0;
+    folder.resize(length < size ? length : 0);
+    return folder;
+}
+
 } // namespace
 
 std::optional<std::u16string> TFileDialog::RunInteractively() {
@@ -43,9 +53,19 @@ std::optional<std::u16string> TFileDialog::RunInteractively() {
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrTitle = title.c_str();
-    // No overwrite question, no existence checks, no default extension; the current folder stays as it was.
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    const BOOL chosen = Kind() == fdOpen ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
+    // No overwrite question, no existence checks, no default extension, and no trace in the recent files. The save
+    // dialog makes no test file of its own, so that a full disk or a write-protected folder is the save's to
+    // report, on the status line.
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+    if (Kind() == fdSave)
+        dialog.Flags |= OFN_NOTESTFILECREATE;
+    // OFN_NOCHANGEDIR does not hold for the open dialog, which makes the chosen file's folder the current one: a
+    // later relative name would resolve there, and the folder would stay in use.
+    const std::wstring folder = CurrentFolder();
+    const BOOL chosen =
+        Kind() == fdOpen ? WidgetCalls().GetOpenFileNameW(&dialog) : WidgetCalls().GetSaveFileNameW(&dialog);
+    if (!folder.empty())
+        SetCurrentDirectoryW(folder.c_str());
     if (!chosen)
         return std::nullopt;
     const std::wstring_view result(name.data());

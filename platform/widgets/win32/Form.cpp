@@ -7,6 +7,7 @@
 #include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Memo.h"
 #include "platform/widgets/win32/Menus.h"
+#include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
 
@@ -29,6 +30,10 @@ TFormPeer::TFormPeer(TForm& form) : FForm(form) {
     RegisterWindowClasses();
     FHandle = CreateWindowExW(FormExStyle, FormClassName, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    // Explorer's broadcast of a new taskbar comes from a process of lower integrity, which the system keeps from an
+    // elevated window unless the window lets that message in; the hosts file is saved elevated.
+    if (Application && FHandle && Application->Peer().TaskbarCreated())
+        WidgetCalls().ChangeWindowMessageFilterEx(FHandle, Application->Peer().TaskbarCreated(), MSGFLT_ALLOW, nullptr);
 }
 
 TFormPeer::~TFormPeer() {

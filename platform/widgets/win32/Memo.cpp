@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
 #include <new>
@@ -266,7 +267,9 @@ void TMemoPeer::KeepStorable() {
 
 String TMemoPeer::Text() const {
     const std::wstring text = WideTextOf(FHandle);
+    KeepResponding();
     String ansi = AnsiFromWide(text);
+    KeepResponding();
     // The second line of defence: a character that the code page lacks, which some route let in, fails whatever
     // wanted the text, so that no save writes a '?' in its place.
     if (RoundTrip(text) != text)
@@ -278,8 +281,10 @@ bool TMemoPeer::SetText(const String& text) {
     const std::wstring wide = WideText(text);
     SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
     FSettingOwnText = true;
+    KeepResponding();
     const bool set = SetWindowTextW(FHandle, wide.c_str()) != FALSE;
     FSettingOwnText = false;
+    KeepResponding();
     SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
     // As documented for controls with a client edge: the frame and the children are drawn anew too.
     RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -318,7 +323,11 @@ bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppe
     try {
         text.reserve(length);
         // An error that fill throws leaves the editor as it was and goes on to the caller.
-        fill([&text](std::string_view piece) { text.append(piece); });
+        fill([&text](std::string_view piece) {
+            text.append(piece);
+            // A large file comes in many pieces; Windows would take the window for hung meanwhile.
+            KeepResponding();
+        });
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -1,0 +1,107 @@
+// plomrik.exe started by a launcher that asks for a show state, as a shortcut or another program does: the main
+// window opens maximised for 3, minimised for 7, and visible and normal for every other state, hidden (0) included.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+/// plomrik.exe, in the build folder above the tests' own.
+std::wstring ProgramPath() {
+    std::wstring path(MAX_PATH * 4, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    for (int up = 0; up < 2; ++up)
+        path.resize(path.find_last_of(L"\\/"));
+    return path + L"\\plomrik.exe";
+}
+
+struct TFound {
+    DWORD Process;
+    HWND Window;
+};
+
+/// The main window of the process, or null.
+HWND MainWindowOf(DWORD process) {
+    TFound found{process, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* found = reinterpret_cast<TFound*>(context);
+            DWORD owner = 0;
+            wchar_t name[64] = {};
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == found->Process && GetClassNameW(window, name, 64) && std::wstring(name) == L"TPlomrikForm") {
+                found->Window = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.Window;
+}
+
+/// How the window shows: "hidden", "minimised", "maximised" or "normal".
+std::string ShownAs(HWND window) {
+    if (!IsWindowVisible(window))
+        return "hidden";
+    if (IsIconic(window))
+        return "minimised";
+    return IsZoomed(window) ? "maximised" : "normal";
+}
+
+/// Waits until condition holds, for 30 seconds at most; whether it came to hold.
+template <class F> bool Await(F condition) {
+    const ULONGLONG end = GetTickCount64() + 30000;
+    while (!condition()) {
+        if (GetTickCount64() > end)
+            return false;
+        // The other process's window changes on its own thread; this one has no window to keep responding.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return true;
+}
+
+} // namespace
+
+// "ShowWindow function (winuser.h)", https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-showwindow:
+// the first ShowWindow of a program whose launcher gave STARTUPINFO's wShowWindow takes that state in place of its
+// own. Wine does not put it in place, so only real Windows can fail the rows of 0, 2, 4 and 6 on the old code; the
+// rows of 3 and 7 hold the states that the program honours.
+TEST(ShowStateTest, TheWindowOpensNormalForEveryLaunchStateButMaximisedAndMinimised) {
+    const struct {
+        WORD State;
+        const char* Shown;
+    } cases[] = {
+        {SW_HIDE, "normal"},           {SW_SHOWMINIMIZED, "normal"}, {SW_SHOWMAXIMIZED, "maximised"},
+        {SW_SHOWNOACTIVATE, "normal"}, {SW_MINIMIZE, "normal"},      {SW_SHOWMINNOACTIVE, "minimised"},
+    };
+    const std::wstring program = ProgramPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("wShowWindow " + std::to_string(c.State));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = c.State;
+        PROCESS_INFORMATION process{};
+        std::wstring commandLine = L"\"" + program + L"\"";
+        ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process))
+            << GetLastError();
+        HWND window = nullptr;
+        EXPECT_TRUE(Await([&] { return (window = MainWindowOf(process.dwProcessId)) != nullptr; }));
+        if (window) {
+            // The window goes through its states as it opens; it settles on the one asked for.
+            Await([&] { return ShownAs(window) == c.Shown; });
+            EXPECT_EQ(ShownAs(window), c.Shown);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+            TerminateProcess(process.hProcess, 1);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
