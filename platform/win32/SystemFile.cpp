@@ -101,6 +101,39 @@ std::optional<std::uint64_t> AvailableRoom(HANDLE handle, const String& fileName
     return std::nullopt;
 }
 
+/// Whether the name leads to a device rather than to a file: a name in the device namespace ("\\.\", or "\\?\"
+/// other than a drive's or a share's path), or a last component that is a DOS device name (CON, PRN, AUX, NUL,
+/// COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$), with any extension, trailing blanks and dots, or colon. Opening
+/// one already acts on it: a serial port's control lines go up, a pipe's server takes the connection.
+bool IsDeviceName(const String& fileName) {
+    std::wstring name = WideName(fileName);
+    for (wchar_t& unit : name)
+        if (unit == L'/')
+            unit = L'\\';
+    if (name.starts_with(L"\\\\.\\"))
+        return true;
+    if (name.starts_with(L"\\\\?\\")) {
+        const std::wstring_view rest = std::wstring_view(name).substr(4);
+        const bool drive = rest.size() >= 3 && rest[1] == L':' && rest[2] == L'\\';
+        const bool share = rest.size() >= 4 && (rest.substr(0, 4) == L"UNC\\" || rest.substr(0, 4) == L"unc\\");
+        if (!drive && !share)
+            return true;
+    }
+    std::size_t start = name.find_last_of(L'\\');
+    start = start == std::wstring::npos ? (name.size() >= 2 && name[1] == L':' ? 2 : 0) : start + 1;
+    const std::size_t end = name.find_first_of(L".:", start);
+    std::wstring base = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& unit : base)
+        if (unit >= L'a' && unit <= L'z')
+            unit = static_cast<wchar_t>(unit - L'a' + L'A');
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" || base == L"CONOUT$")
+        return true;
+    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'0' &&
+           base[3] <= L'9';
+}
+
 } // namespace
 
 std::string SystemPath(const String& fileName) { return AnsiToUtf8(fileName); }
@@ -124,6 +157,8 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
     file->FHandle = Value(INVALID_HANDLE_VALUE);
     file->FName = fileName;
+    if (IsDeviceName(fileName))
+        throw EFOpenError(OpenError, ERROR_INVALID_NAME);
     // Sharing reading only: the open fails while another program has the file open for writing, and nobody may
     // open it for writing until it is closed.
     const HANDLE handle = FileCalls().CreateFileW(WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -142,6 +177,8 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
     file->FHandle = Value(INVALID_HANDLE_VALUE);
     file->FName = fileName;
+    if (IsDeviceName(fileName))
+        throw EFCreateError(CreateError, ERROR_INVALID_NAME);
     const std::wstring name = WideName(fileName);
     // Another program may make or remove the name between the tries; a few rounds settle it.
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/win32/FileCalls.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,51 @@ TEST(FileNameTest, ANameWithACharacterThatWindowsForbidsFailsAsTheSystemMakesItF
         } catch (const EFOpenError& error) {
             EXPECT_EQ(error.Code(), ERROR_INVALID_NAME);
         }
+    }
+}
+
+// "Naming Files, Paths, and Namespaces", https://learn.microsoft.com/en-us/windows/win32/fileio/naming-a-file: the
+// reserved device names, also with an extension, and the device namespace "\\.\". CreateFileW opens them, and
+// opening already acts on the device; Wine's own devices make no noise, so the rows count the opens.
+TEST(DeviceNameTest, ADeviceNameIsRefusedBeforeAnyOpenAndAFileOfALikeNameIsSaved) {
+    TTempDir dir;
+    const std::string devices[] = {
+        "COM1",
+        "NUL",
+        "CON",
+        "con.txt",
+        "nul ",
+        "Aux.tar.gz",
+        "lpt9",
+        "CONIN$",
+        "C:\\Temp\\NUL",
+        dir.File("prn"),
+        "\\\\.\\pipe\\x",
+        "//./pipe/x",
+        "\\\\?\\GLOBALROOT\\Device\\Null",
+        "C:nul",
+    };
+    for (const std::string& name : devices) {
+        SCOPED_TRACE(name);
+        TFileFaults calls(TFileFaults::TDecide{});
+        try {
+            WriteWholeFile(name, NewBytes);
+            ADD_FAILURE() << "saved";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Code(), ERROR_INVALID_NAME);
+        }
+        try {
+            ReadFileText(name, 1 << 20);
+            ADD_FAILURE() << "loaded";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Code(), ERROR_INVALID_NAME);
+        }
+        EXPECT_TRUE(calls.Calls().empty()) << CallName(calls.Calls().front());
+    }
+    for (const char* file : {"console", "nul2", "COM10", "lpt", "null.txt", "auxiliary"}) {
+        SCOPED_TRACE(file);
+        WriteWholeFile(dir.File(file), NewBytes);
+        EXPECT_EQ(ReadFileText(dir.File(file), 1 << 20).Text, NewBytes);
     }
 }
 
