@@ -29,6 +29,24 @@ TEST_F(MemoTest, EnterPutsCrLfIntoTheText) {
     EXPECT_EQ(FMemo->Text(), "ab\r\nc\r\n");
 }
 
+TEST_F(MemoTest, PastedLineBreaksBecomeCrLfByTheLoadsRule) {
+    const struct {
+        const char* Pasted;
+        const char* Text;
+    } cases[] = {
+        {"a\nb", "xa\r\nby"},         {"a\rb", "xa\r\nby"}, {"a\r\nb", "xa\r\nby"}, {"a\n\rb", "xa\r\n\r\nby"},
+        {"a\r\r\nb", "xa\r\n\r\nby"}, {"a\r", "xa\r\ny"},   {"\na", "x\r\nay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Pasted)));
+        ASSERT_TRUE(FMemo->SetText("xy"));
+        Select(1, 1);
+        PutOnClipboard(c.Pasted);
+        Press(Key('V'), ssCtrl);
+        EXPECT_EQ(FMemo->Text(), c.Text);
+    }
+}
+
 TEST_F(MemoTest, TabLeavesTheTextAndTheFocusWhereTheyWere) {
     Type("x");
     Press(kTab, ssNone);

@@ -64,6 +64,9 @@ void TypeText(TControl& control, std::string_view utf8);
 /// Presses the key of a letter (UTF-8) with modifiers held, as a keyboard of that letter's script gives it.
 void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shift);
 
+/// Puts a text (UTF-8) on the system's clipboard, as another program's copy does.
+void PutOnClipboard(std::string_view utf8);
+
 /// Selects the editor's text from anchor to caret, both positions in characters of an ASCII text.
 void SelectText(TMemo& memo, long anchor, long caret);
 

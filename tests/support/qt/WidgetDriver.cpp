@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -133,6 +134,10 @@ TMenuItem* OpenDropDown(TForm& form) {
         if (auto* item = dynamic_cast<TMenuItem*>(component); item && item->Peer().SubMenu() == popup)
             return item;
     return nullptr;
+}
+
+void PutOnClipboard(std::string_view utf8) {
+    QApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 void PressKeyInDropDown(TForm&, TKey key) {

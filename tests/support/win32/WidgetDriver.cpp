@@ -250,6 +250,21 @@ TMenuItem* OpenDropDown(TForm&) {
     return MenuOpen() ? TMenuItemPeer::ItemOfDropDown(OpenMenu()) : nullptr;
 }
 
+void PutOnClipboard(std::string_view utf8) {
+    const std::u16string text = Utf8ToUtf16(utf8);
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t))) {
+        auto* target = static_cast<char16_t*>(GlobalLock(data));
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, target);
+        GlobalUnlock(data);
+        if (!SetClipboardData(CF_UNICODETEXT, data))
+            GlobalFree(data);
+    }
+    CloseClipboard();
+}
+
 void PressKeyInDropDown(TForm&, TKey key) {
     const WORD virtualKey = VirtualKey(key);
     SendToDropDown({KeyInput(virtualKey, false), KeyInput(virtualKey, true)});
