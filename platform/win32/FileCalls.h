@@ -22,6 +22,10 @@ struct TFileCalls {
     std::function<BOOL(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method)> SetFilePointerEx;
     std::function<BOOL(HANDLE file)> SetEndOfFile;
     std::function<BOOL(HANDLE file)> FlushFileBuffers;
+    std::function<DWORD(LPCWSTR name, DWORD size, LPWSTR path, LPWSTR* part)> GetFullPathNameW;
+    std::function<DWORD(LPCWSTR shortPath, LPWSTR longPath, DWORD size)> GetLongPathNameW;
+    /// Whether the process runs elevated, with the administrators' full token.
+    std::function<bool()> IsElevated;
 };
 
 /// The calls as the system makes them.

@@ -134,6 +134,60 @@ bool IsDeviceName(const String& fileName) {
            base[3] <= L'9';
 }
 
+/// A full path as the system names it for a comparison: "\\?\" and "\\?\UNC\" dropped, short names made long.
+std::wstring ComparablePath(std::wstring path) {
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        path = L"\\" + path.substr(7);
+    else if (path.starts_with(L"\\\\?\\"))
+        path = path.substr(4);
+    std::wstring longPath(path.size() + MAX_PATH, L'\0');
+    const DWORD length =
+        FileCalls().GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (length > 0 && length < longPath.size()) {
+        longPath.resize(length);
+        return longPath;
+    }
+    return path;
+}
+
+/// Whether the file that the handle has open lies elsewhere than the name says, through a symbolic link, a
+/// junction or another reparse point on the way; false where the system cannot name it.
+bool LeadsElsewhere(HANDLE handle, const String& fileName) {
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = FileCalls().GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= final.size()) {
+        final.resize(length + 1);
+        length = FileCalls().GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    if (length == 0 || length >= final.size())
+        return false;
+    final.resize(length);
+    const std::wstring name = WideName(fileName);
+    std::wstring full(name.size() + MAX_PATH, L'\0');
+    const DWORD fullLength =
+        FileCalls().GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (fullLength == 0 || fullLength >= full.size())
+        return false;
+    full.resize(fullLength);
+    const std::wstring opened = ComparablePath(final);
+    const std::wstring asked = ComparablePath(full);
+    return CompareStringOrdinal(opened.c_str(), static_cast<int>(opened.size()), asked.c_str(),
+                                static_cast<int>(asked.size()), TRUE) != CSTR_EQUAL;
+}
+
+/// Refuses, when the process is elevated, a save whose file lies elsewhere than its name says: a link planted on
+/// the way by a user who may write a folder of the path would send an administrator's text into a file of that
+/// user's choice. A file that the save made there goes again.
+void RefuseRedirectedSave(TSystemFile& file, HANDLE handle, const String& fileName) {
+    if (!FileCalls().IsElevated() || !LeadsElsewhere(handle, fileName))
+        return;
+    if (file.Created())
+        file.RemoveCreated();
+    throw EFCreateError(CreateError, ERROR_ACCESS_DENIED);
+}
+
 } // namespace
 
 std::string SystemPath(const String& fileName) { return AnsiToUtf8(fileName); }
@@ -190,6 +244,7 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
             BY_HANDLE_FILE_INFORMATION information{};
             if (!IsDiskFile(handle, information))
                 throw EFCreateError(CreateError, static_cast<int>(GetLastError()));
+            RefuseRedirectedSave(*file, handle, fileName);
             return file;
         }
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -201,6 +256,7 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
             file->FHandle = Value(handle);
             file->FCreated = true;
             file->FIdentified = true;
+            RefuseRedirectedSave(*file, handle, fileName);
             return file;
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)

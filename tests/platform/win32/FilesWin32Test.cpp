@@ -5,9 +5,11 @@
 #include "platform/win32/FileCalls.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/win32/Wide.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +83,82 @@ TEST(DeviceNameTest, ADeviceNameIsRefusedBeforeAnyOpenAndAFileOfALikeNameIsSaved
         WriteWholeFile(dir.File(file), NewBytes);
         EXPECT_EQ(ReadFileText(dir.File(file), 1 << 20).Text, NewBytes);
     }
+}
+
+// "GetFinalPathNameByHandleW function (fileapi.h)",
+// https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getfinalpathnamebyhandlew, and "Symbolic
+// Links", https://learn.microsoft.com/en-us/windows/win32/fileio/symbolic-links: CreateFileW follows symbolic links and
+// junctions wherever they lead; the handle's final path tells where it went. Wine's processes are elevated or not as
+// the prefix's user is, so the elevation is injected.
+TEST(ElevatedSaveTest, AnElevatedSaveRefusesAFileThatLiesElsewhereThanItsName) {
+    const struct {
+        const char* Name;
+        bool Elevated;
+        bool Exists;
+        bool Elsewhere;
+        bool Saves;
+    } cases[] = {
+        {"elevated, the file where its name says", true, true, false, true},
+        {"elevated, a new file where its name says", true, false, false, true},
+        {"elevated, the file elsewhere", true, true, true, false},
+        {"elevated, a new file elsewhere", true, false, true, false},
+        {"not elevated, the file elsewhere", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        if (c.Exists)
+            WriteBytes(path, "old\r\n");
+        TScopedFileCalls scoped;
+        FileCalls().IsElevated = [&c] { return c.Elevated; };
+        if (c.Elsewhere)
+            FileCalls().GetFinalPathNameByHandleW = [&dir](HANDLE, LPWSTR path, DWORD size, DWORD) -> DWORD {
+                const std::string elsewhere = "\\\\?\\" + dir.File("elsewhere\\hosts");
+                if (size <= elsewhere.size())
+                    return static_cast<DWORD>(elsewhere.size() + 1);
+                std::copy(elsewhere.begin(), elsewhere.end(), path);
+                path[elsewhere.size()] = L'\0';
+                return static_cast<DWORD>(elsewhere.size());
+            };
+        if (c.Saves) {
+            WriteWholeFile(path, NewBytes);
+            EXPECT_EQ(ReadBytes(path), NewBytes);
+            continue;
+        }
+        try {
+            WriteWholeFile(path, NewBytes);
+            ADD_FAILURE() << "saved";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Code(), ERROR_ACCESS_DENIED);
+        }
+        if (c.Exists)
+            EXPECT_EQ(ReadBytes(path), "old\r\n");
+        else
+            EXPECT_EQ(GetFileAttributesW(Wide(path).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+TEST(ElevatedSaveTest, APlantedSymbolicLinkIsFollowedByTheLoadButNotByAnElevatedSave) {
+    TTempDir dir;
+    const std::string target = dir.File("target");
+    const std::string link = dir.File("hosts");
+    WriteBytes(target, "old\r\n");
+    // A target beside the link, named relative to it.
+    if (!CreateSymbolicLinkW(Wide(link).c_str(), L"target", 0))
+        GTEST_SKIP() << "this system makes no symbolic link here: " << GetLastError();
+    TScopedFileCalls scoped;
+    FileCalls().IsElevated = [] { return true; };
+    try {
+        EXPECT_EQ(ReadFileText(link, 1 << 20).Text, "old\r\n");
+    } catch (const EFOpenError& error) {
+        GTEST_SKIP() << "this system makes a symbolic link that it does not follow: " << error.Code();
+    }
+    EXPECT_THROW(WriteWholeFile(link, NewBytes), EFCreateError);
+    EXPECT_EQ(ReadBytes(target), "old\r\n");
+    FileCalls().IsElevated = [] { return false; };
+    WriteWholeFile(link, NewBytes);
+    EXPECT_EQ(ReadBytes(target), NewBytes);
 }
 
 // "GetFinalPathNameByHandleW function (fileapi.h)",
