@@ -10,6 +10,8 @@ public:
     virtual ~TControlPeer() = default;
     /// The window of the control.
     virtual HWND Handle() const = 0;
+    /// The least height that the control's content needs, or 0 where its design height always does.
+    virtual int MinimumHeight() { return 0; }
 };
 
 /// The window that a control of this owner goes into: a form's window, or a host window of its own for the

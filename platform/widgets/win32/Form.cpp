@@ -134,20 +134,28 @@ void TFormPeer::Arrange() {
     const int height = client.bottom;
     const int designWidth = FForm.Scaled(FForm.DesignClientWidth());
     const int designHeight = FForm.Scaled(FForm.DesignClientHeight());
+    // A bar along the bottom is as high as its font needs, never below its design height; the controls anchored to
+    // the bottom keep their design distance above it.
+    int barGrowth = 0;
+    for (const TForm::TPlacement& placement : FForm.Placements()) {
+        if (!placement.Bottom)
+            continue;
+        const int designBarHeight = FForm.Scaled(placement.Bounds.Height());
+        const int barHeight = std::max(designBarHeight, placement.Control->ControlPeer().MinimumHeight());
+        barGrowth = std::max(barGrowth, barHeight - designBarHeight);
+        MoveWindow(placement.Control->ControlPeer().Handle(), 0, height - barHeight, width, barHeight, TRUE);
+    }
     for (const TForm::TPlacement& placement : FForm.Placements()) {
         HWND control = placement.Control->ControlPeer().Handle();
-        if (placement.Bottom) {
-            const int barHeight = FForm.Scaled(placement.Bounds.Height());
-            MoveWindow(control, 0, height - barHeight, width, barHeight, TRUE);
+        if (placement.Bottom)
             continue;
-        }
         const int left = FForm.Scaled(placement.Bounds.Left);
         const int top = FForm.Scaled(placement.Bounds.Top);
         int boundsWidth = FForm.Scaled(placement.Bounds.Width());
         int boundsHeight = FForm.Scaled(placement.Bounds.Height());
         // The distances to the right and bottom edges are those of the design.
         const int rightGap = designWidth - (left + boundsWidth);
-        const int bottomGap = designHeight - (top + boundsHeight);
+        const int bottomGap = designHeight - (top + boundsHeight) + barGrowth;
         int x = left;
         int y = top;
         if ((placement.Anchors & akRight) && (placement.Anchors & akLeft))
@@ -235,8 +243,10 @@ LRESULT TFormPeer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(FFocus);
         return 0;
     case WM_SETTINGCHANGE:
-        // The time format follows the regional settings as they are when the system announces a change.
+        // The time format follows the regional settings as they are when the system announces a change, and the
+        // status bar the system's font.
         ReadRegionalSettings();
+        Arrange();
         break;
     case WM_CLOSE:
         // Closing never asks and is never refused; closing the main form ends the run at once.

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/win32/Accessibility.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
@@ -111,10 +112,14 @@ TMemoPeer::TMemoPeer(HWND parent) {
     SetPropW(FHandle, SubclassProperty, this);
     FBaseProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMemoPeer::EditProc)));
+    // The program's one editor holds the hosts file: a screen reader names it so.
+    FAccessibility = AccessibleProperties(FOwnCom);
+    SetAccessibleName(FAccessibility, FHandle, L"hosts");
     FillHostWindow(FHandle);
 }
 
 TMemoPeer::~TMemoPeer() {
+    ReleaseAccessibleProperties(FAccessibility, FHandle, FOwnCom);
     SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FBaseProc));
     RemovePropW(FHandle, SubclassProperty);
     HWND parent = GetParent(FHandle);

@@ -35,6 +35,8 @@ private:
     WNDPROC FBaseProc;
     bool FPendingLowSurrogate = false;
     bool FSettingOwnText = false;
+    struct IAccPropServices* FAccessibility = nullptr;
+    bool FOwnCom = false;
     // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
     // undo, as a redo, and nothing otherwise.
     bool FUndone = false;

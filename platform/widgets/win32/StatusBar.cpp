@@ -1,20 +1,67 @@
 #include "platform/widgets/win32/StatusBar.h"
 
+#include "platform/widgets/win32/Accessibility.h"
+
+#include <cstring>
+
+namespace {
+
+/// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give only for Windows 8 and later; Windows 7 lets it pass
+/// unheard.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+} // namespace
+
 TStatusBarPeer::TStatusBarPeer(HWND parent) {
-    // The size grip and the system's status-bar font are the control's own defaults. The form gives it its design
-    // height along the bottom edge, rather than the bar sizing itself from its font.
+    // The size grip is the control's own default. The form gives it its height along the bottom edge: the design
+    // height, or more where the system's status-bar font needs it.
     FHandle = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0,
                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FHandle, SB_SIMPLE, TRUE, 0);
+    MinimumHeight();
+    FAccessibility = AccessibleProperties(FOwnCom);
+    MakeLiveRegion(FAccessibility, FHandle);
     FillHostWindow(FHandle);
 }
 
-TStatusBarPeer::~TStatusBarPeer() { DestroyWindow(FHandle); }
+TStatusBarPeer::~TStatusBarPeer() {
+    ReleaseAccessibleProperties(FAccessibility, FHandle, FOwnCom);
+    DestroyWindow(FHandle);
+    if (FFont)
+        DeleteObject(FFont);
+}
 
 void TStatusBarPeer::SetText(const String& text) {
     // In simple mode the text is that of the simple part; SBT_NOBORDERS is not given, so it is drawn sunken.
     SendMessageW(FHandle, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(WideText(text).c_str()));
+    // Every outcome is only this text: a screen reader announces it as the live region's change.
+    NotifyWinEvent(LiveRegionChanged, FHandle, OBJID_CLIENT, CHILDID_SELF);
+}
+
+int TStatusBarPeer::MinimumHeight() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return FFontHeight;
+    if (!FFont || std::memcmp(&metrics.lfStatusFont, &FLogFont, sizeof FLogFont) != 0) {
+        if (HFONT font = CreateFontIndirectW(&metrics.lfStatusFont)) {
+            SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            if (FFont)
+                DeleteObject(FFont);
+            FFont = font;
+            FLogFont = metrics.lfStatusFont;
+            HDC context = GetDC(FHandle);
+            HGDIOBJ old = SelectObject(context, font);
+            TEXTMETRICW text{};
+            GetTextMetricsW(context, &text);
+            SelectObject(context, old);
+            ReleaseDC(FHandle, context);
+            // The text's row within the sunken edge of the part, as the design height holds the usual font.
+            FFontHeight = text.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
+        }
+    }
+    return FFontHeight;
 }
 
 TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FPeer(new TStatusBarPeer(ParentWindowFor(owner))) {}
