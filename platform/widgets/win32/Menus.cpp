@@ -1,6 +1,7 @@
 #include "platform/widgets/win32/Menus.h"
 
 #include "platform/CodePage.h"
+#include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
 #include <map>
@@ -74,6 +75,54 @@ void ForgetMenu(HMENU menu) {
     DropDowns().erase(menu);
 }
 
+/// The standard Russian layout's letters by the virtual key that carries each, for a system that cannot map a
+/// key through that layout.
+wchar_t StandardRussianLetter(UINT key) {
+    static const struct {
+        UINT Key;
+        wchar_t Letter;
+    } letters[] = {
+        {'Q', L'Й'},          {'W', L'Ц'},           {'E', L'У'},      {'R', L'К'}, {'T', L'Е'},
+        {'Y', L'Н'},          {'U', L'Г'},           {'I', L'Ш'},      {'O', L'Щ'}, {'P', L'З'},
+        {VK_OEM_4, L'Х'},     {VK_OEM_6, L'Ъ'},      {'A', L'Ф'},      {'S', L'Ы'}, {'D', L'В'},
+        {'F', L'А'},          {'G', L'П'},           {'H', L'Р'},      {'J', L'О'}, {'K', L'Л'},
+        {'L', L'Д'},          {VK_OEM_1, L'Ж'},      {VK_OEM_7, L'Э'}, {'Z', L'Я'}, {'X', L'Ч'},
+        {'C', L'С'},          {'V', L'М'},           {'B', L'И'},      {'N', L'Т'}, {'M', L'Ь'},
+        {VK_OEM_COMMA, L'Б'}, {VK_OEM_PERIOD, L'Ю'}, {VK_OEM_3, L'Ё'},
+    };
+    for (const auto& letter : letters)
+        if (letter.Key == key)
+            return letter.Letter;
+    return 0;
+}
+
+bool IsRussian(HKL layout) { return PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layout))) == LANG_RUSSIAN; }
+
+/// The Cyrillic letter that the standard Russian layout puts on the key that gives the letter in the active
+/// layout, or 0: so C stands for С, H for Р, J for О, for a user who types hosts entries in an English layout.
+wchar_t RussianLetterOfKey(wchar_t letter) {
+    const HKL active = WidgetCalls().GetKeyboardLayout(0);
+    if (IsRussian(active))
+        return 0;
+    const SHORT scan = WidgetCalls().VkKeyScanExW(letter, active);
+    if (scan == -1)
+        return 0;
+    const UINT key = LOBYTE(scan);
+    // The Russian layout of the user's own list, as Windows maps it; Wine's mapping follows the X keyboard alone,
+    // and a system without the layout has nothing to map with: there the standard layout's table stands in.
+    HKL layouts[64] = {};
+    const int count = WidgetCalls().GetKeyboardLayoutList(64, layouts);
+    for (int k = 0; k < count; ++k) {
+        if (!IsRussian(layouts[k]))
+            continue;
+        const auto mapped = static_cast<wchar_t>(WidgetCalls().MapVirtualKeyExW(key, MAPVK_VK_TO_CHAR, layouts[k]));
+        if (mapped >= 0x0400 && mapped < 0x0500)
+            return mapped;
+        break;
+    }
+    return StandardRussianLetter(key);
+}
+
 } // namespace
 
 TMenuItemPeer::TMenuItemPeer(TMenuItem& item) : FItem(item), FCommand(NextCommand++) { Commands()[FCommand] = &item; }
@@ -145,13 +194,20 @@ LRESULT TMainMenuPeer::MenuChar(wchar_t letter, HMENU menu) {
     const auto found = MenuItems().find(menu);
     if (found == MenuItems().end())
         return MAKELRESULT(0, MNC_IGNORE);
-    const wchar_t wanted = UpperCase(letter);
-    std::vector<WORD> matches;
-    for (std::size_t i = 0; i < found->second.size(); ++i) {
-        const std::wstring caption = WideText(found->second[i]->Caption());
-        if (!caption.empty() && UpperCase(caption.front()) == wanted)
-            matches.push_back(static_cast<WORD>(i));
-    }
+    auto matching = [&](wchar_t wanted) {
+        std::vector<WORD> matches;
+        for (std::size_t i = 0; i < found->second.size(); ++i) {
+            const std::wstring caption = WideText(found->second[i]->Caption());
+            if (!caption.empty() && UpperCase(caption.front()) == wanted)
+                matches.push_back(static_cast<WORD>(i));
+        }
+        return matches;
+    };
+    std::vector<WORD> matches = matching(UpperCase(letter));
+    // A letter that begins no caption stands for the Russian letter of its key.
+    if (matches.empty())
+        if (const wchar_t russian = RussianLetterOfKey(letter))
+            matches = matching(UpperCase(russian));
     if (matches.empty())
         return MAKELRESULT(0, MNC_IGNORE);
     if (matches.size() == 1)

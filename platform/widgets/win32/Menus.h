@@ -34,7 +34,8 @@ public:
     void AttachTo(HWND window);
     /// Builds the bar again after a caption or an item changed.
     void Rebuild();
-    /// The answer to WM_MENUCHAR: the item of menu whose caption begins with the letter.
+    /// The answer to WM_MENUCHAR: the item of menu whose caption begins with the letter, or else with the letter
+    /// that the standard Russian layout puts on the same key.
     static LRESULT MenuChar(wchar_t letter, HMENU menu);
     /// The window the bar is on, or none.
     HWND Window() const { return FWindow; }

@@ -6,6 +6,10 @@ TWidgetCalls SystemWidgetCalls() {
     calls.GetSaveFileNameW = ::GetSaveFileNameW;
     calls.ChangeWindowMessageFilterEx = ::ChangeWindowMessageFilterEx;
     calls.PeekMessageW = ::PeekMessageW;
+    calls.GetKeyboardLayout = ::GetKeyboardLayout;
+    calls.GetKeyboardLayoutList = ::GetKeyboardLayoutList;
+    calls.VkKeyScanExW = ::VkKeyScanExW;
+    calls.MapVirtualKeyExW = ::MapVirtualKeyExW;
     return calls;
 }
 

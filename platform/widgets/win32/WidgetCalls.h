@@ -12,6 +12,10 @@ struct TWidgetCalls {
     std::function<BOOL(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT status)>
         ChangeWindowMessageFilterEx;
     std::function<BOOL(LPMSG message, HWND window, UINT first, UINT last, UINT remove)> PeekMessageW;
+    std::function<HKL(DWORD thread)> GetKeyboardLayout;
+    std::function<int(int count, HKL* layouts)> GetKeyboardLayoutList;
+    std::function<SHORT(WCHAR character, HKL layout)> VkKeyScanExW;
+    std::function<UINT(UINT code, UINT mapType, HKL layout)> MapVirtualKeyExW;
 };
 
 /// The calls as the system makes them.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real plomrik.exe under Wine on an X display, used as a user uses it: with a hosts file of LF line ends in the
-# prefix's C:\Windows\System32\drivers\etc\hosts, Alt with "С" pressed through XTest on a Russian keyboard layout
-# must save it with CR LF line ends, and closing the window with Alt+F4 must end the process with exit code 0.
+# prefix's C:\Windows\System32\drivers\etc\hosts, Alt with "С" pressed through XTest on a Russian keyboard layout,
+# and Alt with C, the key that carries С, on a US one, must each save it with CR LF line ends, and closing the window
+# with Alt+F4 must end the process with exit code 0.
 #   SaveByKeyUnderWine.sh wine wineserver program prefix
 # PLOMRIK_WINE_DISPLAY names an X display to use; without it the test starts an Xvfb of its own, as the test
 # changes the display's keyboard layout.
@@ -54,13 +55,17 @@ export DISPLAY
 # program; the suite's server started with none, so this test starts one of its own with the display.
 "$wineserver" -k 2>/dev/null
 "$wineserver" -w 2>/dev/null
-setxkbmap -layout ru || fail "setxkbmap could not set a Russian layout"
 
 hosts="$prefix/drive_c/windows/system32/drivers/etc/hosts"
-# Each row: the hosts file as written before the run, and as the save must leave it (printf's escapes; the
-# Cyrillic comment is "Проверка" in Windows-1251).
-rows='127.0.0.1 localhost\n# \317\360\356\342\345\360\352\340\n::1 localhost\n|127.0.0.1 localhost\r\n# \317\360\356\342\345\360\352\340\r\n::1 localhost\r\n'
-while IFS='|' read -r before after; do
+# Each row: the keyboard layout and the key pressed with Alt, the hosts file as written before the run, and as the
+# save must leave it (printf's escapes; the Cyrillic comment is "Проверка" in Windows-1251).
+before='127.0.0.1 localhost\n# \317\360\356\342\345\360\352\340\n::1 localhost\n'
+after='127.0.0.1 localhost\r\n# \317\360\356\342\345\360\352\340\r\n::1 localhost\r\n'
+rows="ru|Cyrillic_es|$before|$after
+us|c|$before|$after"
+while IFS='|' read -r layout key before after; do
+    # Wine reads the keyboard layout when its desktop process starts, with the program.
+    setxkbmap -layout "$layout" || fail "setxkbmap could not set the layout $layout"
     printf "$before" >"$hosts"
     printf "$after" >"$work/expected"
     "$wine" "$program" &
@@ -73,14 +78,14 @@ while IFS='|' read -r before after; do
     # the file is saved (a second save writes the same bytes).
     presses=12
     while :; do
-        xdotool key alt+Cyrillic_es
+        xdotool key "alt+$key"
         presses=$((presses - 1))
         await 'cmp -s "$hosts" "$work/expected"' 50 && break
         [ "$presses" -gt 0 ] || break
     done
     cmp -s "$hosts" "$work/expected" || {
         od -c "$hosts" >&2
-        fail "Alt+С did not save the hosts file with CR LF line ends"
+        fail "Alt+$key on the $layout layout did not save the hosts file with CR LF line ends"
     }
     presses=12
     while :; do
@@ -93,7 +98,7 @@ while IFS='|' read -r before after; do
     status=$?
     pid=""
     [ "$status" -eq 0 ] || fail "the program ended with exit code $status after its window was closed"
-    echo "saved with CR LF through Alt+С, exit code 0 after Alt+F4"
+    echo "saved with CR LF through Alt+$key on the $layout layout, exit code 0 after Alt+F4"
 done <<ROWS
 $rows
 ROWS
