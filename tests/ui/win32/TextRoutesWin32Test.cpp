@@ -71,6 +71,17 @@ const TRoute Routes[] = {
          PutOnClipboard(edit, std::wstring(1, c));
          SendMessageW(edit, WM_PASTE, 0, 0);
      }},
+    // A route of the control's own, past the editor's window procedure, as Windows' composition takes it: the
+    // composition's end finds the character in the text.
+    {"the control's own insertion, then a composition's result",
+     [](HWND edit, wchar_t c) {
+         WNDCLASSEXW editClass{};
+         editClass.cbSize = sizeof editClass;
+         GetClassInfoExW(nullptr, L"EDIT", &editClass);
+         const std::wstring text(1, c);
+         CallWindowProcW(editClass.lpfnWndProc, edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+         SendMessageW(edit, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+     }},
 };
 
 class TextRoutesTest : public MainFormTest {};
