@@ -291,7 +291,7 @@ bool TMemoPeer::SetText(const String& text) {
     FSettingOwnText = false;
     KeepResponding();
     SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
-    // As documented for controls with a client edge: the frame and the children are drawn anew too.
+    // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
     RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (set)
         SendMessageW(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,4 +128,35 @@ TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItW
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, edit, WM_CHAR, WM_CHAR, PM_REMOVE));
     EXPECT_EQ(memo.Text().find('x'), String::npos);
+}
+
+namespace {
+
+/// The windows that were asked to paint their frame on this thread, while a hook notes them.
+std::vector<HWND> FramesPainted;
+
+LRESULT CALLBACK NoteFramePaint(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_NCPAINT)
+        FramesPainted.push_back(message->hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+// "WM_SETREDRAW message", https://learn.microsoft.com/en-us/windows/win32/gdi/wm-setredraw, and "RedrawWindow
+// function (winuser.h)", https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-redrawwindow: after
+// redrawing is on again, a control with a client edge is repainted with its frame, which InvalidateRect leaves.
+TEST(RepaintTest, AWholeTextSetPaintsTheEditorsFrameAgain) {
+    TMemo memo(nullptr);
+    ASSERT_TRUE(ShowAlone(memo, 300, 200));
+    const HWND edit = memo.Peer().Handle();
+    UpdateWindow(edit);
+    FramesPainted.clear();
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteFramePaint, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    ASSERT_TRUE(memo.SetText("one\r\ntwo"));
+    UpdateWindow(edit);
+    UnhookWindowsHookEx(hook);
+    EXPECT_NE(std::find(FramesPainted.begin(), FramesPainted.end(), edit), FramesPainted.end());
 }
