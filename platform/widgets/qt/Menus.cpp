@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 
 namespace {
 
@@ -45,6 +46,13 @@ void TPopupMenu::keyPressEvent(QKeyEvent* event) {
         }
     }
     QMenu::keyPressEvent(event);
+}
+
+void TMenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenuBar::initStyleOption(option, action);
+    // The bar holds the focus only in keyboard mode; its current item is then drawn as an open one is.
+    if (hasFocus() && (option->state & QStyle::State_Selected))
+        option->state |= QStyle::State_Sunken;
 }
 
 TMenuItemPeer::TMenuItemPeer(TMenuItem& item) : FItem(item), FAction(new QAction(this)) {
@@ -91,7 +99,8 @@ TMainMenu::~TMainMenu() { delete FPeer; }
 
 void TMainMenuPeer::AttachTo(QMainWindow* window) {
     FWindow = window;
-    QMenuBar* bar = window->menuBar();
+    auto* bar = new TMenuBar(window);
+    window->setMenuBar(bar);
     bar->setFont(QApplication::font());
     for (TMenuItem* item : FMenu.Items())
         bar->addAction(item->Peer().Action());

@@ -1,5 +1,6 @@
 // The menu commands on Qt: the drop-down's highlight, and the real file dialogs as a user works them.
 #include "document/StatusMessages.h"
+#include "platform/widgets/qt/Form.h"
 #include "platform/widgets/qt/Menus.h"
 #include "tests/support/Locales.h"
 #include "tests/support/WidgetDriver.h"
@@ -13,9 +14,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +43,26 @@ void OnFileDialog(std::function<void(QFileDialog&)> check) {
         }
     });
     timer->start(10);
+}
+
+/// Presses and releases a key where the keyboard's keys go now: the open drop-down, else the focused widget.
+void PressWhereFocused(Qt::Key key) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* target = popup ? popup : QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key);
+    QApplication::processEvents();
+}
+
+/// Whether the bar draws the item in the colour of a highlight, as a lit item is drawn.
+bool DrawnHighlighted(QMenuBar& bar, QAction* action) {
+    const QImage image = bar.grab(bar.actionGeometry(action)).toImage();
+    const QRgb highlight = bar.palette().color(QPalette::Highlight).rgb();
+    long lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += image.pixel(x, y) == highlight;
+    return lit * 3 > static_cast<long>(image.width()) * image.height();
 }
 
 QStringList ShownNames(QFileDialog& dialog) {
@@ -67,6 +91,44 @@ TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEn
     EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
     EXPECT_EQ(OpenDropDown(form), nullptr);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(MenuCommandsTest, KeyboardModeHighlightsTheItemItIsOnAndEndsWithAltOrEscape) {
+    TMainForm& form = ShowWindow();
+    QMenuBar* bar = form.Peer().menuBar();
+    struct TCase {
+        const char* Keys;
+        std::vector<Qt::Key> Presses;
+        TMenuItem* OnBar;
+        TMenuItem* InDropDown;
+    } cases[] = {
+        {"Alt", {Qt::Key_Alt}, form.N2, nullptr},
+        {"Alt Right", {Qt::Key_Alt, Qt::Key_Right}, form.N3, nullptr},
+        {"Alt Right Down", {Qt::Key_Alt, Qt::Key_Right, Qt::Key_Down}, form.N3, form.N4},
+        {"Alt Esc", {Qt::Key_Alt, Qt::Key_Escape}, nullptr, nullptr},
+        {"Alt Alt", {Qt::Key_Alt, Qt::Key_Alt}, nullptr, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        form.HostsMemo->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return form.HostsMemo->Focused(); }));
+        for (Qt::Key key : c.Presses)
+            PressWhereFocused(key);
+        QAction* active = bar->activeAction();
+        EXPECT_EQ(active, c.OnBar ? c.OnBar->Peer().Action() : nullptr);
+        for (TMenuItem* item : {form.N2, form.N3, form.N1})
+            EXPECT_EQ(DrawnHighlighted(*bar, item->Peer().Action()), item == c.OnBar)
+                << item->Peer().Action()->text().toStdString();
+        EXPECT_EQ(OpenDropDown(form), c.InDropDown ? form.N3 : nullptr);
+        if (c.InDropDown) {
+            EXPECT_EQ(form.N3->Peer().SubMenu()->activeAction(), c.InDropDown->Peer().Action());
+        }
+        // Nothing ran on the way.
+        EXPECT_TRUE(Dialogs.Asked.empty());
+        while (QApplication::activePopupWidget() || bar->hasFocus())
+            PressWhereFocused(Qt::Key_Escape);
+        EXPECT_FALSE(DrawnHighlighted(*bar, form.N2->Peer().Action()));
+    }
 }
 
 class RealFileDialogTest : public MenuCommandsTest {
