@@ -6,6 +6,7 @@
 #include "platform/widgets/qt/Form.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -77,6 +78,12 @@ void ShowWithCommand(TForm& form, int showCommand) {
 TApplicationPeer::TApplicationPeer(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
     LoadQtTranslations(*FQt, translations);
+    // The desktop entry's name, so that a dock matches the window to the entry: on Wayland it is the window's
+    // application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PLOMRIK_ID));
+    // The icon theme's, as the desktop entry names it, and where the theme lacks it the program's own.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(PLOMRIK_ID), QIcon(QStringLiteral(":/plomrik/plomrik.svg"))));
     // The main form decides when the run ends, not the last window that closes.
     FQt->setQuitOnLastWindowClosed(false);
 }
