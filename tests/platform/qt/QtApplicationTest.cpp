@@ -1,5 +1,7 @@
 // The application on Qt as the desktop knows it: its desktop entry and its window's icon.
+#include "platform/widgets/Form.h"
 #include "platform/widgets/qt/Application.h"
+#include "platform/widgets/qt/Form.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 
 TEST(QtApplicationTest, TheApplicationIsNamedByItsDesktopEntryAndHasAnIconAtEverySizeItIsShown) {
     // The entry as the build makes it for installing.
@@ -19,8 +22,14 @@ TEST(QtApplicationTest, TheApplicationIsNamedByItsDesktopEntryAndHasAnIconAtEver
     EXPECT_EQ(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), QFileInfo(entry).fileName());
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=") + QGuiApplication::desktopFileName() + QStringLiteral("\n")))
         << text.toStdString();
+    // The icon comes once the main form's first frame is drawn.
+    if (!Application->MainForm()) {
+        TForm* form = nullptr;
+        Application->CreateForm(form);
+        form->Show();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }));
     const QIcon icon = QApplication::windowIcon();
-    ASSERT_FALSE(icon.isNull());
     for (int size : {16, 32, 48, 64, 128}) {
         SCOPED_TRACE(size);
         const QImage image = icon.pixmap(size).toImage();
