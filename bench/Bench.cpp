@@ -314,8 +314,9 @@ bool SetAccessibilityActive(bool active) {
     return QAccessible::isActive() == active;
 }
 
-/// The type line again with an assistive technology active that reads the caret's line at every move; first is the
-/// first key after the load, next the keys right after it, both at the end of the text.
+/// The type line again with an assistive technology active that reads the caret's line at every move: the first key
+/// after the load and the median of the next 19, each timed alone, at the end of the text, then the start and end
+/// figures as the type line has them. The events that wait for the event loop count in each key's time.
 void MeasureTypingWithAccessibility(const std::string& folder, const TSize& size) {
     if (!SetAccessibilityActive(true)) {
         std::fprintf(stderr, "accessibility could not be made active\n");
@@ -330,14 +331,15 @@ void MeasureTypingWithAccessibility(const std::string& folder, const TSize& size
     QApplication::processEvents();
     memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     const auto keys = [&](int count) {
-        const double each = TimeKeys(memo, count);
-        // The events that wait for the event loop are part of each key's cost.
         auto start = TClock::now();
+        TimeKeys(memo, count);
         QApplication::processEvents();
-        return each + MillisecondsSince(start) / count;
+        return MillisecondsSince(start) / count;
     };
     const double first = keys(1);
-    const double next = keys(20);
+    std::vector<double> next;
+    for (int key = 0; key < 19; ++key)
+        next.push_back(keys(1));
     std::vector<double> atStart, atEnd;
     for (int run = 0; run < Runs; ++run) {
         memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
@@ -346,7 +348,7 @@ void MeasureTypingWithAccessibility(const std::string& folder, const TSize& size
         atEnd.push_back(keys(20));
     }
     std::printf("type %d lines with accessibility: first %.2f ms, next %.2f ms, start %.2f ms, end %.2f ms per key\n",
-                size.Lines, first, next, Median(atStart), Median(atEnd));
+                size.Lines, first, Median(next), Median(atStart), Median(atEnd));
     std::fflush(stdout);
     delete MainForm;
     MainForm = nullptr;
