@@ -54,11 +54,9 @@ uninstall:
 	@rmdir --ignore-fail-on-non-empty $$(grep '/doc/plomrik/' $(BUILD)/installed-by-make.txt | sed 's|/[^/]*$$||' | sort -u)
 
 # The Debian package, from a build of the program alone in a folder of its own, with Debian's hardening flags
-# (dpkg-buildflags, with immediate binding): $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb. The fortify level is 3,
-# which also guards copies whose size is known only at run time: at level 2 no call of this program is guarded,
-# which lintian reports as hardening-no-fortify-functions.
+# (dpkg-buildflags, with immediate binding): $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb.
 PACKAGE_BUILD ?= build-package
-HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow DEB_CPPFLAGS_MAINT_APPEND="-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"
+HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
 package: deps
 	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR) \
 	  "-DCMAKE_CXX_FLAGS=$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
