@@ -149,6 +149,13 @@ protected:
         FServer.reset();
     }
 
+    /// Runs xdotool with arguments on the server; whether it succeeded.
+    bool XdoTool(const std::string& arguments) const {
+        return std::system(("DISPLAY=" + FDisplay + " xdotool " + arguments).c_str()) == 0;
+    }
+    /// The hosts file's bytes.
+    std::string Hosts() const { return ReadBytes(FDrive.Path() + "/Windows/System32/drivers/etc/hosts"); }
+
     Display* X = nullptr;
     Window Client = 0;
 
@@ -213,4 +220,14 @@ TEST_F(DesktopWindowTest, TheWindowCarriesAnIconOfItsOwnAndTheClassOfItsDesktopE
     EXPECT_STREQ(hint.res_class, "plomrik");
     XFree(hint.res_name);
     XFree(hint.res_class);
+}
+
+TEST_F(DesktopWindowTest, WithTheUsLayoutAltAndTheKeyOfTheRussianLetterSaves) {
+    Start(false);
+    // The server's keyboard is the US one: X's own default, and so the keys that xdotool presses.
+    ASSERT_TRUE(XdoTool("windowfocus --sync " + std::to_string(Client)));
+    ASSERT_TRUE(XdoTool("type --delay 50 x"));
+    // Alt+C: the key that carries С, the first letter of "Сохранить".
+    ASSERT_TRUE(XdoTool("key --delay 50 alt+c"));
+    EXPECT_TRUE(WaitUntil([&] { return Hosts() == "x127.0.0.1 localhost\r\n"; }, 10s)) << Hosts();
 }
