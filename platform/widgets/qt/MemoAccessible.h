@@ -74,9 +74,11 @@ private:
         QString Removed;
     };
 
+    /// Keeps a change that Scintilla is about to make, for its event once the document holds it.
     void Modified(int position, int modificationType, int length);
     /// Sends the event of the change that waits, if any.
     void SendPending();
+    /// Asks the event loop for a flush, once for any number of changes meanwhile.
     void Post();
 
     TMemoPeer& FMemo;
