@@ -1,11 +1,13 @@
 #!/bin/sh
 # The program as a screen reader meets it: a private session bus with the assistive-technology bus on it,
 # accessibility enabled before the program starts, an X server, and a client over AT-SPI that reads the editor and
-# types into it. ScreenReaderTest.sh program client.py; exits 77 (skipped), with the reason, only when the buses
-# cannot start.
+# types into it. ScreenReaderTest.sh program client.py [late]; with "late", the program starts before accessibility
+# is enabled, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as the README tells a user whose reader comes later. Exits 77
+# (skipped), with the reason, only when the buses cannot start.
 set -u
 program=$1
 client=$2
+late=${3:-}
 launcher=/usr/libexec/at-spi-bus-launcher
 skip() {
     echo "skipped: $*"
@@ -42,18 +44,31 @@ until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a1
     [ "$tries" -gt 0 ] || skip "the assistive-technology bus did not start: $(cat "$work/launcher.log")"
     sleep 0.1
 done
-# What a desktop does when the user turns the screen reader on.
-for property in IsEnabled ScreenReaderEnabled; do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-        string:org.a11y.Status string:$property variant:boolean:true >/dev/null ||
-        skip "the assistive-technology bus refused $property"
-done
 drive="$work/drive"
 mkdir -p "$drive/Windows/System32/drivers/etc"
 printf '127.0.0.1 localhost\r\n# \312\356\354\354\345\355\362\340\360\350\351\r\n' >"$drive/Windows/System32/drivers/etc/hosts"
-SystemDrive="$drive" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids="$pids $program_pid"
+start() {
+    SystemDrive="$drive" QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/program.log" 2>&1 &
+    pids="$pids $!"
+}
+# What a desktop does when the user turns the screen reader on (value true) or off.
+status() {
+    for property in IsEnabled ScreenReaderEnabled; do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+            string:org.a11y.Status string:$property variant:boolean:$1 >/dev/null ||
+            skip "the assistive-technology bus refused $property"
+    done
+}
+if [ "$late" = late ]; then
+    # The launcher's own start may have it on already.
+    status false
+    start env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # Running, its window shown, before accessibility is enabled.
+    timeout 60 xdotool search --sync --onlyvisible --class plomrik >/dev/null ||
+        { echo "the program's window did not appear"; cat "$work/program.log"; exit 1; }
+fi
+status true
+[ "$late" = late ] || start env
 /usr/bin/python3 "$client" "$drive/Windows/System32/drivers/etc/hosts"
 status=$?
 [ "$status" -eq 0 ] || cat "$work/program.log"
