@@ -53,10 +53,17 @@ uninstall:
 	@xargs rm -fv < $(BUILD)/installed-by-make.txt
 	@rmdir --ignore-fail-on-non-empty $$(grep '/doc/plomrik/' $(BUILD)/installed-by-make.txt | sed 's|/[^/]*$$||' | sort -u)
 
-# The Debian package: $(BUILD)/plomrik_VERSION_ARCH.deb.
-package: build
-	@cd $(BUILD) && cpack -G DEB > /dev/null
-	@ls $(BUILD)/plomrik_*.deb
+# The Debian package, from a build of the program alone in a folder of its own, with Debian's hardening flags
+# (dpkg-buildflags, with immediate binding): $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb.
+PACKAGE_BUILD ?= build-package
+HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR) \
+	  "-DCMAKE_CXX_FLAGS=$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(HARDENING) dpkg-buildflags --get LDFLAGS)" > /dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack -G DEB > /dev/null
+	@ls $(PACKAGE_BUILD)/plomrik_*.deb
 
 # The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
 FUZZ_SECONDS ?= 30

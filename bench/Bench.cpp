@@ -8,12 +8,16 @@
 #include "platform/widgets/qt/Memo.h"
 #include "ui/Main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <chrono>
@@ -286,6 +290,72 @@ void MeasureTyping(const std::string& folder, const TSize& size) {
     std::fflush(stdout);
 }
 
+// --- Typing with accessibility ----------------------------------------------------------------------------------
+
+/// What a screen reader asks at each caret move: the line that the caret is on.
+void ReadCaretLine(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::TextCaretMoved || !event->accessibleInterface())
+        return;
+    if (QAccessibleTextInterface* text = event->accessibleInterface()->textInterface()) {
+        int start = 0, end = 0;
+        (void)text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    }
+}
+
+/// Makes Qt's accessibility active, as a screen reader's arrival does, through the platform's side: Qt's public
+/// interface only follows activation.
+bool SetAccessibilityActive(bool active) {
+    QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration();
+    QPlatformAccessibility* accessibility = integration ? integration->accessibility() : nullptr;
+    if (!accessibility)
+        return false;
+    QAccessible::installUpdateHandler(active ? ReadCaretLine : nullptr);
+    accessibility->setActive(active);
+    return QAccessible::isActive() == active;
+}
+
+/// The type line again with an assistive technology active that reads the caret's line at every move: the first key
+/// after the load and the median of the next 19, each timed alone, at the end of the text, then the start and end
+/// figures as the type line has them. The events that wait for the event loop count in each key's time.
+void MeasureTypingWithAccessibility(const std::string& folder, const TSize& size) {
+    if (!SetAccessibilityActive(true)) {
+        std::fprintf(stderr, "accessibility could not be made active\n");
+        return;
+    }
+    delete MainForm;
+    CreateWindow(folder);
+    MainForm->Show();
+    TMemoPeer& memo = MainForm->HostsMemo->Peer();
+    LoadFileToMemo(size.Path);
+    memo.setFocus();
+    QApplication::processEvents();
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    const auto keys = [&](int count) {
+        auto start = TClock::now();
+        TimeKeys(memo, count);
+        QApplication::processEvents();
+        return MillisecondsSince(start) / count;
+    };
+    const double first = keys(1);
+    std::vector<double> next;
+    for (int key = 0; key < 19; ++key)
+        next.push_back(keys(1));
+    std::vector<double> atStart, atEnd;
+    for (int run = 0; run < Runs; ++run) {
+        memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+        atStart.push_back(keys(20));
+        memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        atEnd.push_back(keys(20));
+    }
+    std::printf("type %d lines with accessibility: first %.2f ms, next %.2f ms, start %.2f ms, end %.2f ms per key\n",
+                size.Lines, first, Median(next), Median(atStart), Median(atEnd));
+    std::fflush(stdout);
+    delete MainForm;
+    MainForm = nullptr;
+    SetAccessibilityActive(false);
+    CreateWindow(folder);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +389,8 @@ int main(int argc, char** argv) {
         MeasureSaves(folder, sizes);
     if (wanted("type"))
         MeasureTyping(folder, sizes[1]);
+    if (wanted("type"))
+        MeasureTypingWithAccessibility(folder, sizes[1]);
     delete MainForm;
     std::filesystem::remove_all(folder);
     return 0;

@@ -5,11 +5,17 @@
 # named here.
 set -eu
 # Build: the compiler, CMake, Qt Widgets (whose GUI library brings the xcb and offscreen platforms), QScintilla,
-# and Qt's Russian texts, which the program loads at run time.
-build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n"
+# and Qt's Russian texts and SVG plugins, which the program loads at run time (the SVG ones draw the window's
+# icon where the icon theme lacks it); Qt's private headers, through which the benchmark and the tests make
+# accessibility active as a screen reader does.
+build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libqt6svg6 qt6-base-private-dev"
 # Tests: GoogleTest; the locales the tests build with localedef; an X server, xvfb-run's xauth and Xlib for the
-# real-window test; a font for the offscreen platform; btrfs for the real file system tests.
-tests="libgtest-dev locales xvfb xauth libx11-dev fonts-dejavu-core btrfs-progs"
+# real-window tests; openbox, the window manager that frames the window in the centring test; a font for the
+# offscreen platform; btrfs for the real file system tests; for the screen-reader test, a private session bus
+# (dbus-run-session, dbus-send), the assistive-technology bus and its registry, the AT-SPI client library for
+# Python, and xdotool for the typed key.
+tests="libgtest-dev locales xvfb xauth libx11-dev openbox fonts-dejavu-core btrfs-progs dbus-daemon dbus-bin
+    at-spi2-core python3-pyatspi xdotool"
 # Package and its test: the icon's renders, the desktop entry's and metadata's checks, the man page, file
 # watching and file types, the .deb tools and lintian.
 package="librsvg2-bin desktop-file-utils appstream man-db inotify-tools file dpkg-dev lintian"

@@ -50,6 +50,7 @@ share/applications/$id.desktop
 share/metainfo/$id.metainfo.xml
 share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/plomrik.1.gz
+share/lintian/overrides/plomrik
 share/doc/plomrik/copyright
 share/doc/plomrik/changelog.gz"
 for size in $sizes; do

@@ -6,9 +6,11 @@
 #include "platform/widgets/qt/Form.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -38,6 +40,25 @@ public:
         if (event->type() == QEvent::Close && event->isAccepted())
             QCoreApplication::quit();
         return QObject::eventFilter(watched, event);
+    }
+};
+
+/// Gives the windows their icon once the main form's first frame is drawn: looking it up in the icon theme, loading
+/// the SVG plugins and drawing it at each size would otherwise come before that frame.
+class TIconAfterFirstFrame : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                // The icon theme's, as the desktop entry names it, and where the theme lacks it the program's own.
+                QApplication::setWindowIcon(
+                    QIcon::fromTheme(QStringLiteral(PLOMRIK_ID), QIcon(QStringLiteral(":/plomrik/plomrik.svg"))));
+            });
+            deleteLater();
+        }
+        return false;
     }
 };
 
@@ -77,6 +98,9 @@ void ShowWithCommand(TForm& form, int showCommand) {
 TApplicationPeer::TApplicationPeer(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
     LoadQtTranslations(*FQt, translations);
+    // The desktop entry's name, so that a dock matches the window to the entry: on Wayland it is the window's
+    // application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PLOMRIK_ID));
     // The main form decides when the run ends, not the last window that closes.
     FQt->setQuitOnLastWindowClosed(false);
 }
@@ -109,6 +133,7 @@ void TApplication::AddForm(TForm* form) {
     if (!FMainForm) {
         FMainForm = form;
         form->Peer().installEventFilter(new TMainFormCloseWatcher(&form->Peer()));
+        form->Peer().installEventFilter(new TIconAfterFirstFrame(&form->Peer()));
     }
 }
 

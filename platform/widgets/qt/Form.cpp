@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -144,18 +145,48 @@ void TFormPeer::Arrange() {
     }
 }
 
+void TFormPeer::CentreOnScreen() {
+    // Centred by its outer size on the primary screen, never at negative coordinates.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize outer = size().grownBy(frame);
+        move(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
+             std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
+    }
+}
+
+void TFormPeer::CentreOnceTheFrameIsKnown() {
+    if (!FCentreFrame || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    FCentreFrame = false;
+    CentreOnScreen();
+}
+
 void TFormPeer::showEvent(QShowEvent* event) {
     if (!FShown && FForm.Position() == poScreenCenter) {
-        // Centred by its outer size on the primary screen, never at negative coordinates.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const QSize outer = frameGeometry().size();
-            move(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
-                 std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
-        }
+        CentreOnScreen();
+        // Before the window is mapped, its size is the client's: the window manager tells its frame's extents
+        // (_NET_FRAME_EXTENTS on X) once it has framed the window, before the window is first drawn.
+        FCentreFrame = true;
     }
     FShown = true;
     QMainWindow::showEvent(event);
+}
+
+bool TFormPeer::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        CentreOnceTheFrameIsKnown();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void TFormPeer::changeEvent(QEvent* event) {

@@ -22,12 +22,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     class TClientArea;
 
+    /// Moves the window so that its outer frame, as far as it is known, is centred on the primary screen.
+    void CentreOnScreen();
+    /// Centres the window once more when the window manager's frame has become known since it was shown.
+    void CentreOnceTheFrameIsKnown();
+
     TForm& FForm;
     QWidget* FClient;
     bool FShown = false;
+    bool FCentreFrame = false;
 };

@@ -2,9 +2,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/MemoAccessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -133,15 +132,6 @@ private:
     long FLayoutCache;
 };
 
-/// The editor's accessible while no assistive technology listens: its role and name, without the text interface of
-/// the base class, which counts the characters from the start of the text to the caret at every keystroke and every
-/// caret move, so that typing near the end of a large file takes a large part of a second.
-QAccessibleInterface* EditorAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("TMemoPeer") || QAccessible::isActive() || !object->isWidgetType())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-}
-
 /// Whether size bytes can be had now; the room is given back at once.
 bool RoomFor(std::size_t size) {
     // Through a volatile pointer, as a compiler may drop an allocation that is freed unused.
@@ -166,15 +156,7 @@ TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
     CreateMouse();
 }
 
-void TMemoPeer::CreateAccessibility() {
-    static const bool installed = (QAccessible::installFactory(EditorAccessible), true);
-    (void)installed;
-    // The base class turns each insertion and deletion into an accessibility event, whose position it counts in
-    // characters from the start of the text. With no assistive technology listening, nothing takes those events, and
-    // nothing else here listens to changes of the text: none are sent.
-    if (!QAccessible::isActive())
-        SendScintilla(SCI_SETMODEVENTMASK, 0L);
-}
+void TMemoPeer::CreateAccessibility() { new TMemoAccessibility(*this); }
 
 void TMemoPeer::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.

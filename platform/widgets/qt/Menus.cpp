@@ -7,10 +7,28 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 
 namespace {
 
 QChar FirstLetter(const QString& caption) { return caption.isEmpty() ? QChar() : caption.front().toUpper(); }
+
+/// A key of the standard Russian layout: its X key code (the evdev code plus 8, as X and Wayland give it), the
+/// Latin letter that the US layout puts on it, and its Cyrillic letter.
+struct TRussianKey {
+    quint32 KeyCode;
+    char16_t Latin;
+    char16_t Cyrillic;
+};
+
+constexpr TRussianKey RussianKeys[] = {
+    {24, u'Q', u'Й'}, {25, u'W', u'Ц'}, {26, u'E', u'У'}, {27, u'R', u'К'}, {28, u'T', u'Е'},  {29, u'Y', u'Н'},
+    {30, u'U', u'Г'}, {31, u'I', u'Ш'}, {32, u'O', u'Щ'}, {33, u'P', u'З'}, {34, u'[', u'Х'},  {35, u']', u'Ъ'},
+    {38, u'A', u'Ф'}, {39, u'S', u'Ы'}, {40, u'D', u'В'}, {41, u'F', u'А'}, {42, u'G', u'П'},  {43, u'H', u'Р'},
+    {44, u'J', u'О'}, {45, u'K', u'Л'}, {46, u'L', u'Д'}, {47, u';', u'Ж'}, {48, u'\'', u'Э'}, {49, u'`', u'Ё'},
+    {52, u'Z', u'Я'}, {53, u'X', u'Ч'}, {54, u'C', u'С'}, {55, u'V', u'М'}, {56, u'B', u'И'},  {57, u'N', u'Т'},
+    {58, u'M', u'Ь'}, {59, u',', u'Б'}, {60, u'.', u'Ю'},
+};
 
 /// The letter that a key press stands for, also where the platform gives no text while Alt is held.
 QChar PressedLetter(const QKeyEvent& event) {
@@ -20,16 +38,39 @@ QChar PressedLetter(const QKeyEvent& event) {
     return key > 0 && key < 0x10000 ? QChar(static_cast<char16_t>(key)).toUpper() : QChar();
 }
 
+/// The letter that the standard Russian layout puts on the pressed key, or none: found by the key's code, which
+/// names the key whatever the active layout, and where the platform gives none, by the US layout's letter.
+QChar RussianLetter(const QKeyEvent& event) {
+    const quint32 code = event.nativeScanCode();
+    const QChar letter = PressedLetter(event);
+    for (const TRussianKey& key : RussianKeys)
+        if (code ? key.KeyCode == code : QChar(key.Latin) == letter)
+            return QChar(key.Cyrillic);
+    return QChar();
+}
+
+/// Whether the key press reaches an item whose caption begins with first: its own letter, or the Russian one of
+/// the same key, so that Alt+C reaches "Сохранить" with the US layout active, as Alt+С does with the Russian one.
+bool ReachesCaption(const QKeyEvent& event, QChar first) {
+    if (first.isNull())
+        return false;
+    return PressedLetter(event) == first || RussianLetter(event) == first;
+}
+
+/// Whether the key press stands for a letter or digit at all, in the active layout or the Russian one.
+bool PressesLetter(const QKeyEvent& event) {
+    return PressedLetter(event).isLetterOrNumber() || !RussianLetter(event).isNull();
+}
+
 } // namespace
 
 void TPopupMenu::keyPressEvent(QKeyEvent* event) {
     // Without access keys in the captions, a letter goes to the items that begin with it, as the system's menus do.
     const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier);
-    const QChar letter = PressedLetter(*event);
-    if (modifiers == Qt::NoModifier && letter.isLetterOrNumber()) {
+    if (modifiers == Qt::NoModifier && PressesLetter(*event)) {
         QList<QAction*> matches;
         for (QAction* action : actions())
-            if (action->isVisible() && action->isEnabled() && FirstLetter(action->text()) == letter)
+            if (action->isVisible() && action->isEnabled() && ReachesCaption(*event, FirstLetter(action->text())))
                 matches.append(action);
         if (matches.size() == 1) {
             setActiveAction(matches.front());
@@ -45,6 +86,13 @@ void TPopupMenu::keyPressEvent(QKeyEvent* event) {
         }
     }
     QMenu::keyPressEvent(event);
+}
+
+void TMenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenuBar::initStyleOption(option, action);
+    // The bar holds the focus only in keyboard mode; its current item is then drawn as an open one is.
+    if (hasFocus() && (option->state & QStyle::State_Selected))
+        option->state |= QStyle::State_Sunken;
 }
 
 TMenuItemPeer::TMenuItemPeer(TMenuItem& item) : FItem(item), FAction(new QAction(this)) {
@@ -91,7 +139,8 @@ TMainMenu::~TMainMenu() { delete FPeer; }
 
 void TMainMenuPeer::AttachTo(QMainWindow* window) {
     FWindow = window;
-    QMenuBar* bar = window->menuBar();
+    auto* bar = new TMenuBar(window);
+    window->setMenuBar(bar);
     bar->setFont(QApplication::font());
     for (TMenuItem* item : FMenu.Items())
         bar->addAction(item->Peer().Action());
@@ -105,12 +154,11 @@ bool TMainMenuPeer::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (widget->window() != FWindow || (key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
         return false;
-    const QChar letter = PressedLetter(*key);
-    if (!letter.isLetterOrNumber())
+    if (!PressesLetter(*key))
         return false;
     for (TMenuItem* item : FMenu.Items()) {
         TMenuItemPeer& peer = item->Peer();
-        if (FirstLetter(peer.Action()->text()) != letter)
+        if (!ReachesCaption(*key, FirstLetter(peer.Action()->text())))
             continue;
         if (peer.SubMenu()) {
             FWindow->menuBar()->setActiveAction(peer.Action());

@@ -3,6 +3,7 @@
 #include "platform/widgets/Menus.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 
 class QAction;
@@ -17,6 +18,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+/// A menu bar that highlights the item that keyboard mode is on, as the system's menus do: Qt's styles draw a bar's
+/// item highlighted only while its drop-down is open, so Alt alone, then Right, moved an invisible cursor.
+class TMenuBar : public QMenuBar {
+    Q_OBJECT
+
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 };
 
 /// A menu item on Qt: an action, and the drop-down it opens once the item holds items.

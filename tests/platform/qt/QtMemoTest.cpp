@@ -1,9 +1,12 @@
 // The editor's behaviour on Qt, and what only Qt's editor shows.
+#include "platform/CodePage.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/qt/Memo.h"
+#include "platform/widgets/qt/MemoAccessible.h"
 #include "tests/platform/MemoFixture.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/WidgetDriver.h"
+#include "tests/support/qt/ActiveAccessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +19,13 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,16 +88,132 @@ TEST_F(MemoTest, TheTextIsDrawnInAFixedPitchFace) {
     EXPECT_EQ(wide, narrow);
 }
 
-TEST_F(MemoTest, WithoutAssistiveTechnologyTheEditorIsAnEditableTextThatCountsNoCharacters) {
-    ASSERT_FALSE(QAccessible::isActive());
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&Peer());
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
-    // The base class's text interface would count the characters up to the caret at every key.
-    EXPECT_EQ(accessible->textInterface(), nullptr);
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
-    FMemo->SetText("a");
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWithoutAssistiveTechnology) {
+    // Two-byte Cyrillic letters in UTF-8, CR LF breaks: byte positions and character offsets part at once.
+    FMemo->SetText(AnsiText(u8"ж 127.0.0.1 хост\r\nвторая\r\n"));
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        std::optional<TActiveAccessibility> accessibility;
+        if (active)
+            accessibility.emplace();
+        ASSERT_EQ(QAccessible::isActive(), active);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&Peer());
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("hosts"));
+        // The base class's own interface, which counts from the start of the text at every key, never comes back,
+        // nor its events: it sends one for each notification after a change, and without assistive technology
+        // Scintilla sends none at all.
+        EXPECT_NE(dynamic_cast<TMemoAccessible*>(accessible), nullptr);
+        const long mask = Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        EXPECT_EQ(mask & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT), 0);
+        EXPECT_EQ(mask != 0, active);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(accessible->editableTextInterface(), nullptr);
+        EXPECT_EQ(text->characterCount(), 26);
+        EXPECT_EQ(text->text(0, 26), QString::fromUtf8(u8"ж 127.0.0.1 хост\r\nвторая\r\n"));
+        EXPECT_EQ(text->text(12, 16), QString::fromUtf8(u8"хост"));
+        struct TCase {
+            int Offset;
+            QAccessible::TextBoundaryType Boundary;
+            int Start, End;
+            const char8_t* At;
+        } cases[] = {
+            {0, QAccessible::CharBoundary, 0, 1, u8"ж"},
+            {13, QAccessible::CharBoundary, 13, 14, u8"о"},
+            {3, QAccessible::LineBoundary, 0, 18, u8"ж 127.0.0.1 хост\r\n"},
+            {19, QAccessible::LineBoundary, 18, 26, u8"вторая\r\n"},
+            {14, QAccessible::WordBoundary, 12, 16, u8"хост"},
+            {20, QAccessible::NoBoundary, 0, 26, u8"ж 127.0.0.1 хост\r\nвторая\r\n"},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Offset);
+            int start = -1, end = -1;
+            EXPECT_EQ(text->textAtOffset(c.Offset, c.Boundary, &start, &end), QString::fromUtf8(c.At));
+            EXPECT_EQ(start, c.Start);
+            EXPECT_EQ(end, c.End);
+        }
+        int start = -1, end = -1;
+        EXPECT_EQ(text->textAfterOffset(3, QAccessible::LineBoundary, &start, &end), QString::fromUtf8(u8"вторая\r\n"));
+        EXPECT_EQ(text->textBeforeOffset(19, QAccessible::LineBoundary, &start, &end),
+                  QString::fromUtf8(u8"ж 127.0.0.1 хост\r\n"));
+        text->setCursorPosition(20);
+        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 27);
+        EXPECT_EQ(text->cursorPosition(), 20);
+        text->setSelection(0, 12, 16);
+        EXPECT_EQ(Peer().selectedText(), QString::fromUtf8(u8"хост"));
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(12, 16));
+        EXPECT_EQ(text->offsetAtPoint(text->characterRect(14).center()), 14);
+        text->removeSelection(0);
+        EXPECT_EQ(text->selectionCount(), 0);
+    }
+}
+
+TEST_F(MemoTest, TextThatAssistiveTechnologyPutsInIsStoredAsTypedText) {
+    FMemo->SetText("a b");
+    QAccessibleEditableTextInterface* edit = QAccessible::queryAccessibleInterface(&Peer())->editableTextInterface();
+    ASSERT_NE(edit, nullptr);
+    // Outside the code page a character is '?', a lone break is CR LF, and NUL never enters.
+    edit->insertText(1, QString::fromUtf8(u8"中\nж") + QChar(0));
+    EXPECT_EQ(FMemo->Text(), AnsiText(u8"a?\r\nж b"));
+    edit->replaceText(0, 1, QStringLiteral("x"));
+    edit->deleteText(5, 7);
+    EXPECT_EQ(FMemo->Text(), AnsiText(u8"x?\r\nж"));
+    Press(Key('Z'), ssCtrl);
+    EXPECT_EQ(FMemo->Text(), AnsiText(u8"x?\r\nж b"));
+}
+
+TEST_F(MemoTest, WithAssistiveTechnologyEachKeySendsItsChangesThenTheCaretAtCharacterOffsets) {
+    FMemo->SetText(AnsiText(u8"хост\r\n"));
+    TActiveAccessibility accessibility;
+    using E = TActiveAccessibility::TEvent;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        std::vector<E> Changes;
+        int Caret;
+    } cases[] = {
+        {"Ctrl+End", [&] { Press(kEnd, ssCtrl); }, {}, 6},
+        {"a letter", [&] { Type("ж"); }, {{QAccessible::TextInserted, &Peer(), 6, QString::fromUtf8(u8"ж")}}, 7},
+        {"Backspace",
+         [&] { Press(kBackspace, ssNone); },
+         {{QAccessible::TextRemoved, &Peer(), 6, QString::fromUtf8(u8"ж")}},
+         6},
+        // The selection's positions are bytes: "хо" is four.
+        {"over a selection",
+         [&] {
+             Select(0, 4);
+             Type("y");
+         },
+         {{QAccessible::TextRemoved, &Peer(), 0, QString::fromUtf8(u8"хо")},
+          {QAccessible::TextInserted, &Peer(), 0, QStringLiteral("y")}},
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        accessibility.Events.clear();
+        c.Act();
+        ASSERT_TRUE(WaitFor([&] {
+            return !accessibility.Events.empty() && accessibility.Events.back().Type == QAccessible::TextCaretMoved &&
+                   accessibility.Events.back().Offset == c.Caret;
+        }));
+        std::vector<E> changes;
+        for (const E& event : accessibility.Events) {
+            EXPECT_EQ(event.Object, &Peer());
+            if (event.Type != QAccessible::TextCaretMoved)
+                changes.push_back(event);
+        }
+        ASSERT_EQ(changes.size(), c.Changes.size());
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].Type, c.Changes[i].Type);
+            EXPECT_EQ(changes[i].Offset, c.Changes[i].Offset);
+            EXPECT_EQ(changes[i].Text, c.Changes[i].Text);
+        }
+        // The changes come before the caret's move that they cause.
+        EXPECT_EQ(accessibility.Events.back().Type, QAccessible::TextCaretMoved);
+    }
 }
 
 TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {

@@ -1,5 +1,6 @@
 // The menu commands on Qt: the drop-down's highlight, and the real file dialogs as a user works them.
 #include "document/StatusMessages.h"
+#include "platform/widgets/qt/Form.h"
 #include "platform/widgets/qt/Menus.h"
 #include "tests/support/Locales.h"
 #include "tests/support/WidgetDriver.h"
@@ -13,9 +14,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +44,39 @@ void OnFileDialog(std::function<void(QFileDialog&)> check) {
         }
     });
     timer->start(10);
+}
+
+/// Presses and releases a key where the keyboard's keys go now: the open drop-down, else the focused widget.
+void PressWhereFocused(Qt::Key key) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* target = popup ? popup : QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key);
+    QApplication::processEvents();
+}
+
+/// Presses and releases a key as a layout gives it: its X key code (0 where the platform gives none), the key
+/// symbol and the text, with modifiers held; into the open drop-down, else into the focused widget.
+void PressLayoutKey(quint32 keyCode, int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* target = popup ? popup : QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, keyCode, 0, 0, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, keyCode, 0, 0, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
+    QApplication::processEvents();
+}
+
+/// Whether the bar draws the item in the colour of a highlight, as a lit item is drawn.
+bool DrawnHighlighted(QMenuBar& bar, QAction* action) {
+    const QImage image = bar.grab(bar.actionGeometry(action)).toImage();
+    const QRgb highlight = bar.palette().color(QPalette::Highlight).rgb();
+    long lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += image.pixel(x, y) == highlight;
+    return lit * 3 > static_cast<long>(image.width()) * image.height();
 }
 
 QStringList ShownNames(QFileDialog& dialog) {
@@ -67,6 +105,99 @@ TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEn
     EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
     EXPECT_EQ(OpenDropDown(form), nullptr);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(MenuCommandsTest, KeyboardModeHighlightsTheItemItIsOnAndEndsWithAltOrEscape) {
+    TMainForm& form = ShowWindow();
+    QMenuBar* bar = form.Peer().menuBar();
+    struct TCase {
+        const char* Keys;
+        std::vector<Qt::Key> Presses;
+        TMenuItem* OnBar;
+        TMenuItem* InDropDown;
+    } cases[] = {
+        {"Alt", {Qt::Key_Alt}, form.N2, nullptr},
+        {"Alt Right", {Qt::Key_Alt, Qt::Key_Right}, form.N3, nullptr},
+        {"Alt Right Down", {Qt::Key_Alt, Qt::Key_Right, Qt::Key_Down}, form.N3, form.N4},
+        {"Alt Esc", {Qt::Key_Alt, Qt::Key_Escape}, nullptr, nullptr},
+        {"Alt Alt", {Qt::Key_Alt, Qt::Key_Alt}, nullptr, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        form.HostsMemo->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return form.HostsMemo->Focused(); }));
+        for (Qt::Key key : c.Presses)
+            PressWhereFocused(key);
+        QAction* active = bar->activeAction();
+        EXPECT_EQ(active, c.OnBar ? c.OnBar->Peer().Action() : nullptr);
+        for (TMenuItem* item : {form.N2, form.N3, form.N1})
+            EXPECT_EQ(DrawnHighlighted(*bar, item->Peer().Action()), item == c.OnBar)
+                << item->Peer().Action()->text().toStdString();
+        EXPECT_EQ(OpenDropDown(form), c.InDropDown ? form.N3 : nullptr);
+        if (c.InDropDown) {
+            EXPECT_EQ(form.N3->Peer().SubMenu()->activeAction(), c.InDropDown->Peer().Action());
+        }
+        // Nothing ran on the way.
+        EXPECT_TRUE(Dialogs.Asked.empty());
+        while (QApplication::activePopupWidget() || bar->hasFocus())
+            PressWhereFocused(Qt::Key_Escape);
+        EXPECT_FALSE(DrawnHighlighted(*bar, form.N2->Peer().Action()));
+    }
+}
+
+TEST_F(MenuCommandsTest, TheLetterOfTheSameKeyInTheRussianLayoutReachesTheItemWhateverTheLayout) {
+    TMainForm& form = ShowWindow();
+    form.HostsMemo->SetFocus();
+    enum TReached { Nothing, Saved, BackupDropDown, About, OpenCopy, SaveCopy };
+    struct TCase {
+        const char* Layout;
+        bool InDropDown;
+        quint32 KeyCode;
+        int Key;
+        const char8_t* Text;
+        TReached Reached;
+    } cases[] = {
+        {"us: Alt+C, the key of С", false, 54, Qt::Key_C, u8"c", Saved},
+        {"ru: Alt+С", false, 54, 0x421, u8"с", Saved},
+        {"us: Alt+H, the key of Р", false, 43, Qt::Key_H, u8"h", BackupDropDown},
+        {"ru: Alt+Р", false, 43, 0x420, u8"р", BackupDropDown},
+        {"us: Alt+J, the key of О", false, 44, Qt::Key_J, u8"j", About},
+        // Without a key code, the US layout's letter names the key.
+        {"us without key codes: Alt+H", false, 0, Qt::Key_H, u8"h", BackupDropDown},
+        // The key code names the key whatever its letter in the active layout: Dvorak puts J on the key of С.
+        {"dvorak: Alt+J on the key of С", false, 54, Qt::Key_J, u8"j", Saved},
+        {"us: Alt+X, the key of Ч", false, 53, Qt::Key_X, u8"x", Nothing},
+        {"us: J in the drop-down, the key of О", true, 44, Qt::Key_J, u8"j", OpenCopy},
+        {"us: C in the drop-down, the key of С", true, 54, Qt::Key_C, u8"c", SaveCopy},
+        {"ru: О in the drop-down", true, 44, 0x41E, u8"о", OpenCopy},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Layout);
+        ShowStatus("before");
+        Dialogs.Asked.clear();
+        if (c.InDropDown) {
+            PressAlt(form, "р");
+            ASSERT_EQ(OpenDropDown(form), form.N3);
+        }
+        PressLayoutKey(c.KeyCode, c.Key, QString::fromUtf8(c.Text), c.InDropDown ? Qt::NoModifier : Qt::AltModifier);
+        TReached reached = Nothing;
+        if (form.StatusBar->SimpleText() == Stamped(MsgChangesSaved()))
+            reached = Saved;
+        else if (OpenDropDown(form) == form.N3)
+            reached = BackupDropDown;
+        else if (FindMessageBox())
+            reached = About;
+        else if (!Dialogs.Asked.empty())
+            reached = Dialogs.Asked.back().Dialog == form.OpenDialog ? OpenCopy : SaveCopy;
+        EXPECT_EQ(reached, c.Reached);
+        CloseMessageBoxes();
+        while (QApplication::activePopupWidget())
+            PressWhereFocused(Qt::Key_Escape);
+        // The note's box took the activation with it.
+        ASSERT_TRUE(ShowAndActivate(form));
+        form.HostsMemo->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return form.HostsMemo->Focused(); }));
+    }
 }
 
 class RealFileDialogTest : public MenuCommandsTest {

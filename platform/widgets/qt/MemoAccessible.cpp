@@ -1,0 +1,361 @@
+#include "platform/widgets/qt/MemoAccessible.h"
+
+#include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Memo.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+constexpr long Utf32Index = B::SC_LINECHARACTERINDEX_UTF32;
+
+/// Builds the document's per-line character index the first time it is needed; every document has its own, and
+/// Scintilla keeps it up to date through every later change.
+void EnsureIndex(const TMemoPeer& memo) {
+    if (!(memo.SendScintilla(B::SCI_GETLINECHARACTERINDEX) & Utf32Index))
+        memo.SendScintilla(B::SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(Utf32Index));
+}
+
+long DocumentLength(const TMemoPeer& memo) { return memo.SendScintilla(B::SCI_GETLENGTH); }
+
+/// The document's bytes from position on, as text.
+QString TextAt(const TMemoPeer& memo, long position, long length) {
+    if (length <= 0)
+        return QString();
+    const auto* bytes = reinterpret_cast<const char*>(
+        memo.SendScintilla(B::SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+    return bytes ? QString::fromUtf8(bytes, static_cast<qsizetype>(length)) : QString();
+}
+
+/// The text as the editor would take it when typed or pasted: in the code page, without NUL, with CR LF breaks.
+QByteArray TextToInsert(const QString& text) {
+    QString stored = ToCodePage(text);
+    stored.remove(QChar(0));
+    QString broken;
+    broken.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar c = stored[i];
+        if (c == u'\r' || c == u'\n') {
+            broken += QStringLiteral("\r\n");
+            if (c == u'\r' && i + 1 < stored.size() && stored[i + 1] == u'\n')
+                ++i;
+        } else
+            broken += c;
+    }
+    return broken.toUtf8();
+}
+
+QAccessibleInterface* EditorAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TMemoPeer") || !object || !object->isWidgetType())
+        return nullptr;
+    return new TMemoAccessible(*static_cast<TMemoPeer*>(object));
+}
+
+} // namespace
+
+int OffsetOfPosition(const TMemoPeer& memo, long position) {
+    EnsureIndex(memo);
+    position = std::clamp(position, 0L, DocumentLength(memo));
+    const long line = memo.SendScintilla(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long start = memo.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long before = memo.SendScintilla(B::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Utf32Index);
+    return static_cast<int>(before +
+                            memo.SendScintilla(B::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), position));
+}
+
+long PositionOfOffset(const TMemoPeer& memo, int offset) {
+    EnsureIndex(memo);
+    if (offset <= 0)
+        return 0;
+    const long line = memo.SendScintilla(B::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf32Index);
+    const long start = memo.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long rest =
+        offset - memo.SendScintilla(B::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Utf32Index);
+    if (rest <= 0)
+        return start;
+    // Scintilla answers 0 for a count that runs past the end of the text.
+    const long position = memo.SendScintilla(B::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), rest);
+    return position > 0 ? position : DocumentLength(memo);
+}
+
+TMemoAccessible::TMemoAccessible(TMemoPeer& memo) : QAccessibleWidget(&memo, QAccessible::EditableText), FMemo(memo) {}
+
+void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State TMemoAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+}
+
+void TMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = 0;
+    const long start = FMemo.SendScintilla(B::SCI_GETSELECTIONSTART);
+    const long end = FMemo.SendScintilla(B::SCI_GETSELECTIONEND);
+    if (selectionIndex != 0 || start == end)
+        return;
+    *startOffset = OffsetOfPosition(FMemo, start);
+    *endOffset = OffsetOfPosition(FMemo, end);
+}
+
+int TMemoAccessible::selectionCount() const {
+    return FMemo.SendScintilla(B::SCI_GETSELECTIONSTART) != FMemo.SendScintilla(B::SCI_GETSELECTIONEND) ? 1 : 0;
+}
+
+void TMemoAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
+
+void TMemoAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex == 0)
+        FMemo.SendScintilla(B::SCI_SETEMPTYSELECTION,
+                            static_cast<unsigned long>(FMemo.SendScintilla(B::SCI_GETCURRENTPOS)));
+}
+
+void TMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    // The editor holds one selection only.
+    if (selectionIndex != 0)
+        return;
+    FMemo.SendScintilla(B::SCI_SETSEL, static_cast<unsigned long>(PositionOfOffset(FMemo, startOffset)),
+                        PositionOfOffset(FMemo, endOffset));
+}
+
+int TMemoAccessible::cursorPosition() const {
+    return OffsetOfPosition(FMemo, FMemo.SendScintilla(B::SCI_GETCURRENTPOS));
+}
+
+void TMemoAccessible::setCursorPosition(int position) {
+    FMemo.SendScintilla(B::SCI_GOTOPOS, static_cast<unsigned long>(PositionOfOffset(FMemo, position)));
+}
+
+QString TMemoAccessible::text(QAccessible::Text type) const {
+    // The whole text is read through the text interface, never as one value.
+    return type == QAccessible::Value ? QString() : QAccessibleWidget::text(type);
+}
+
+QString TMemoAccessible::text(int startOffset, int endOffset) const {
+    const long start = PositionOfOffset(FMemo, startOffset);
+    const long end = PositionOfOffset(FMemo, endOffset);
+    return TextAt(FMemo, start, end - start);
+}
+
+void TMemoAccessible::Boundaries(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                 int* endOffset) const {
+    const int count = characterCount();
+    offset = std::clamp(offset, 0, count);
+    const long position = PositionOfOffset(FMemo, offset);
+    long start = position, end = position;
+    switch (boundaryType) {
+    case QAccessible::CharBoundary:
+        *startOffset = offset;
+        *endOffset = std::min(offset + 1, count);
+        return;
+    case QAccessible::WordBoundary:
+        // A run of word characters, of blanks or of punctuation, as Scintilla's word moves take them.
+        end = FMemo.SendScintilla(B::SCI_WORDENDPOSITION, static_cast<unsigned long>(position), 0L);
+        start = FMemo.SendScintilla(B::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(end), 0L);
+        break;
+    case QAccessible::SentenceBoundary:
+    case QAccessible::ParagraphBoundary:
+    case QAccessible::LineBoundary: {
+        // A line with its line break: the hosts file's entries are its lines.
+        const long line = FMemo.SendScintilla(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+        start = FMemo.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        end = line + 1 < FMemo.SendScintilla(B::SCI_GETLINECOUNT)
+                  ? FMemo.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                  : DocumentLength(FMemo);
+        break;
+    }
+    case QAccessible::NoBoundary:
+        *startOffset = 0;
+        *endOffset = count;
+        return;
+    }
+    *startOffset = OffsetOfPosition(FMemo, start);
+    *endOffset = OffsetOfPosition(FMemo, end);
+}
+
+QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                      int* endOffset) const {
+    Boundaries(offset, boundaryType, startOffset, endOffset);
+    return text(*startOffset, *endOffset);
+}
+
+QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                          int* endOffset) const {
+    int atStart = 0, atEnd = 0;
+    Boundaries(offset, boundaryType, &atStart, &atEnd);
+    if (atStart <= 0) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    return textAtOffset(atStart - 1, boundaryType, startOffset, endOffset);
+}
+
+QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const {
+    int atStart = 0, atEnd = 0;
+    Boundaries(offset, boundaryType, &atStart, &atEnd);
+    if (atEnd >= characterCount() || atEnd <= atStart) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    return textAtOffset(atEnd, boundaryType, startOffset, endOffset);
+}
+
+int TMemoAccessible::characterCount() const { return OffsetOfPosition(FMemo, DocumentLength(FMemo)); }
+
+QRect TMemoAccessible::characterRect(int offset) const {
+    const long position = PositionOfOffset(FMemo, offset);
+    const long x = FMemo.SendScintilla(B::SCI_POINTXFROMPOSITION, 0UL, position);
+    const long y = FMemo.SendScintilla(B::SCI_POINTYFROMPOSITION, 0UL, position);
+    const long line = FMemo.SendScintilla(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long height = FMemo.SendScintilla(B::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+    const long next = FMemo.SendScintilla(B::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    long width = FMemo.SendScintilla(B::SCI_POINTXFROMPOSITION, 0UL, next) - x;
+    if (next == position || FMemo.SendScintilla(B::SCI_POINTYFROMPOSITION, 0UL, next) != y || width <= 0)
+        width = FMemo.SendScintilla(B::SCI_TEXTWIDTH, static_cast<unsigned long>(B::STYLE_DEFAULT), " ");
+    const QPoint topLeft = FMemo.viewport()->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y)));
+    return QRect(topLeft, QSize(static_cast<int>(width), static_cast<int>(height)));
+}
+
+int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = FMemo.viewport()->mapFromGlobal(point);
+    const long position = FMemo.SendScintilla(B::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(local.x()),
+                                              static_cast<long>(local.y()));
+    return position < 0 ? -1 : OffsetOfPosition(FMemo, position);
+}
+
+void TMemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    FMemo.SendScintilla(B::SCI_SCROLLRANGE, static_cast<unsigned long>(PositionOfOffset(FMemo, endIndex)),
+                        PositionOfOffset(FMemo, startIndex));
+}
+
+QString TMemoAccessible::attributes(int, int* startOffset, int* endOffset) const {
+    // One look for the whole text.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+}
+
+void TMemoAccessible::deleteText(int startOffset, int endOffset) {
+    const long start = PositionOfOffset(FMemo, std::min(startOffset, endOffset));
+    const long end = PositionOfOffset(FMemo, std::max(startOffset, endOffset));
+    FMemo.SendScintilla(B::SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+}
+
+void TMemoAccessible::insertText(int offset, const QString& text) {
+    const QByteArray bytes = TextToInsert(text);
+    FMemo.SendScintilla(B::SCI_INSERTTEXT, static_cast<unsigned long>(PositionOfOffset(FMemo, offset)),
+                        bytes.constData());
+}
+
+void TMemoAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    const QByteArray bytes = TextToInsert(text);
+    FMemo.SendScintilla(B::SCI_BEGINUNDOACTION);
+    FMemo.SendScintilla(B::SCI_SETTARGETRANGE,
+                        static_cast<unsigned long>(PositionOfOffset(FMemo, std::min(startOffset, endOffset))),
+                        PositionOfOffset(FMemo, std::max(startOffset, endOffset)));
+    FMemo.SendScintilla(B::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    FMemo.SendScintilla(B::SCI_ENDUNDOACTION);
+}
+
+TMemoAccessibility::TMemoAccessibility(TMemoPeer& memo) : QObject(&memo), FMemo(memo) {
+    // Asked for any editor's accessible, Qt tries the most derived class first: the base class's own, which
+    // counts the characters from the start of the text at every key, is never made.
+    static const bool installed = (QAccessible::installFactory(EditorAccessible), true);
+    (void)installed;
+    memo.setAccessibleName(QStringLiteral("hosts"));
+    QAccessible::installActivationObserver(this);
+    connect(&memo, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modificationType, const char*, int length, int, int, int, int, int, int) {
+                Modified(position, modificationType, length);
+            });
+    connect(&memo, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { Flush(); });
+    accessibilityActiveChanged(QAccessible::isActive());
+}
+
+TMemoAccessibility::~TMemoAccessibility() { QAccessible::removeActivationObserver(this); }
+
+void TMemoAccessibility::accessibilityActiveChanged(bool active) {
+    // Only the notifications before a change: on those after it, the base class would count the characters from
+    // the start of the text for an event of its own.
+    FMemo.SendScintilla(B::SCI_SETMODEVENTMASK,
+                        active ? static_cast<long>(B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE) : 0L);
+    FPending.reset();
+    FCaret = FAnchor = -1;
+}
+
+void TMemoAccessibility::Modified(int position, int modificationType, int length) {
+    if (!(modificationType & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) || !QAccessible::isActive())
+        return;
+    // The change before this one is in the document now.
+    SendPending();
+    TPending pending{(modificationType & B::SC_MOD_BEFOREINSERT) != 0, position, length,
+                     OffsetOfPosition(FMemo, position), QString()};
+    if (!pending.Insert)
+        pending.Removed = TextAt(FMemo, position, length);
+    FPending = pending;
+    Post();
+}
+
+void TMemoAccessibility::Post() {
+    if (FPosted)
+        return;
+    FPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FPosted = false;
+            Flush();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMemoAccessibility::SendPending() {
+    if (FPending) {
+        const TPending pending = *FPending;
+        FPending.reset();
+        if (pending.Insert) {
+            QAccessibleTextInsertEvent event(&FMemo, pending.Offset, TextAt(FMemo, pending.Position, pending.Length));
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextRemoveEvent event(&FMemo, pending.Offset, pending.Removed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void TMemoAccessibility::Flush() {
+    if (!QAccessible::isActive()) {
+        FPending.reset();
+        return;
+    }
+    SendPending();
+    const long caretPosition = FMemo.SendScintilla(B::SCI_GETCURRENTPOS);
+    const long anchorPosition = FMemo.SendScintilla(B::SCI_GETANCHOR);
+    const int caret = OffsetOfPosition(FMemo, caretPosition);
+    const int anchor = anchorPosition == caretPosition ? caret : OffsetOfPosition(FMemo, anchorPosition);
+    if (caret == FCaret && anchor == FAnchor)
+        return;
+    const bool selected = anchor != caret || FAnchor != FCaret;
+    FCaret = caret;
+    FAnchor = anchor;
+    if (selected) {
+        QAccessibleTextSelectionEvent event(&FMemo, std::min(anchor, caret), std::max(anchor, caret));
+        event.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent event(&FMemo, caret);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QObject>
+
+#include <optional>
+
+class TMemoPeer;
+
+/// The editor as assistive technology sees it: an editable text named "hosts" whose offsets are characters, each
+/// converted through the document's per-line character index in the time of one line, whatever the text's size.
+class TMemoAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
+public:
+    explicit TMemoAccessible(TMemoPeer& memo);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(QAccessible::Text type) const override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+private:
+    /// The range of the piece of text of that kind around the character at offset, in characters.
+    void Boundaries(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const;
+
+    TMemoPeer& FMemo;
+};
+
+/// Keeps assistive technology told of the editor's changes: text inserted and removed, the caret and the selection,
+/// each at its character offset; while none is active, the editor sends Scintilla's change notifications nowhere.
+class TMemoAccessibility : public QObject, public QAccessible::ActivationObserver {
+public:
+    /// Makes the editor's accessible this file's own, names it, and follows assistive technology as it comes and goes.
+    explicit TMemoAccessibility(TMemoPeer& memo);
+    ~TMemoAccessibility() override;
+
+    void accessibilityActiveChanged(bool active) override;
+
+    /// Sends the change whose text is now in the document, and the caret's move since the last one sent.
+    void Flush();
+
+private:
+    /// A change whose event waits until the document holds it.
+    struct TPending {
+        bool Insert;
+        long Position;
+        long Length;
+        int Offset;
+        QString Removed;
+    };
+
+    /// Keeps a change that Scintilla is about to make, for its event once the document holds it.
+    void Modified(int position, int modificationType, int length);
+    /// Sends the event of the change that waits, if any.
+    void SendPending();
+    /// Asks the event loop for a flush, once for any number of changes meanwhile.
+    void Post();
+
+    TMemoPeer& FMemo;
+    std::optional<TPending> FPending;
+    bool FPosted = false;
+    int FCaret = -1;
+    int FAnchor = -1;
+};
+
+/// The character offset of a byte position of the editor's document.
+int OffsetOfPosition(const TMemoPeer& memo, long position);
+/// The byte position of a character offset of the editor's document, clamped to the text.
+long PositionOfOffset(const TMemoPeer& memo, int offset);

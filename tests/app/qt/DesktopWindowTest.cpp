@@ -1,0 +1,233 @@
+// The real program's window on a real X server, as the desktop sees it: under a window manager, its outer frame
+// centred on the screen; its icon, for task bars and window switchers.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A child process that runs program with arguments, killed when the test is done with it.
+class TProcess {
+public:
+    TProcess(const std::vector<std::string>& command, const std::function<void()>& prepare = {}) {
+        FPid = fork();
+        if (FPid == 0) {
+            if (prepare)
+                prepare();
+            std::vector<char*> arguments;
+            for (const std::string& argument : command)
+                arguments.push_back(const_cast<char*>(argument.c_str()));
+            arguments.push_back(nullptr);
+            execvp(arguments[0], arguments.data());
+            _exit(127);
+        }
+    }
+    ~TProcess() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    TProcess(const TProcess&) = delete;
+    TProcess& operator=(const TProcess&) = delete;
+
+private:
+    pid_t FPid = -1;
+};
+
+/// Whether condition comes to hold within seconds, looked at every 50 ms.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds seconds = 30s) {
+    for (auto end = std::chrono::steady_clock::now() + seconds; std::chrono::steady_clock::now() < end;) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+/// A window property of 32-bit items, empty when the window has none.
+std::vector<long> Property(Display* x, Window window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1 << 24, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32)
+        items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return items;
+}
+
+/// The client window whose name is title, searched through the whole tree.
+Window FindWindow(Display* x, Window parent, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(x, parent, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match)
+            return parent;
+    }
+    Window root, up, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(x, parent, &root, &up, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = FindWindow(x, children[i], title);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+/// An X server of 1024 x 768, optionally with a window manager, and the program on it.
+class DesktopWindowTest : public testing::Test {
+protected:
+    void Start(bool windowManager) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        FServer =
+            std::make_unique<TProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                                "0", "1024x768x24", "-nolisten", "tcp"},
+                                       [&] { close(fds[0]); });
+        close(fds[1]);
+        std::string number;
+        char byte = 0;
+        while (read(fds[0], &byte, 1) == 1 && byte != '\n')
+            number += byte;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start; it comes with the package xvfb";
+        FDisplay = ":" + number;
+        X = XOpenDisplay(FDisplay.c_str());
+        ASSERT_NE(X, nullptr);
+        const Window root = DefaultRootWindow(X);
+        if (windowManager) {
+            FManager = std::make_unique<TProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                  [&] { setenv("DISPLAY", FDisplay.c_str(), 1); });
+            // The manager is ready once it names itself on the root window.
+            ASSERT_TRUE(WaitUntil([&] { return !Property(X, root, "_NET_SUPPORTING_WM_CHECK").empty(); }))
+                << "openbox did not start; it comes with the package openbox";
+        }
+        std::filesystem::create_directories(FDrive.Path() + "/Windows/System32/drivers/etc");
+        WriteBytes(FDrive.Path() + "/Windows/System32/drivers/etc/hosts", "127.0.0.1 localhost\r\n");
+        FProgram = std::make_unique<TProcess>(std::vector<std::string>{PLOMRIK_EXECUTABLE}, [&] {
+            setenv("DISPLAY", FDisplay.c_str(), 1);
+            setenv("SystemDrive", FDrive.Path().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return (Client = FindWindow(X, root, "Plomrik")) != 0; }))
+            << "the program's window did not appear";
+    }
+
+    void TearDown() override {
+        FProgram.reset();
+        FManager.reset();
+        if (X)
+            XCloseDisplay(X);
+        FServer.reset();
+    }
+
+    /// Runs xdotool with arguments on the server; whether it succeeded.
+    bool XdoTool(const std::string& arguments) const {
+        return std::system(("DISPLAY=" + FDisplay + " xdotool " + arguments).c_str()) == 0;
+    }
+    /// The hosts file's bytes.
+    std::string Hosts() const { return ReadBytes(FDrive.Path() + "/Windows/System32/drivers/etc/hosts"); }
+
+    Display* X = nullptr;
+    Window Client = 0;
+
+private:
+    TTempDir FDrive;
+    std::string FDisplay;
+    std::unique_ptr<TProcess> FServer, FManager, FProgram;
+};
+
+} // namespace
+
+TEST_F(DesktopWindowTest, UnderAWindowManagerTheOuterFrameIsCentredOnTheScreen) {
+    Start(true);
+    struct {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+    } frame;
+    const auto outer = [&] {
+        const std::vector<long> extents = Property(X, Client, "_NET_FRAME_EXTENTS");
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int x = 0, y = 0;
+        if (extents.size() != 4 || !XGetWindowAttributes(X, Client, &attributes) ||
+            !XTranslateCoordinates(X, Client, DefaultRootWindow(X), 0, 0, &x, &y, &child))
+            return false;
+        frame = {x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2]),
+                 attributes.width + static_cast<int>(extents[0] + extents[1]),
+                 attributes.height + static_cast<int>(extents[2] + extents[3])};
+        // A frame of its own: a manager that draws none would leave nothing to tell.
+        return extents[2] > 0;
+    };
+    ASSERT_TRUE(WaitUntil(outer)) << "the window manager told no frame extents";
+    const auto centred = [&] {
+        return outer() && std::abs(frame.Left - (1024 - frame.Width) / 2) <= 1 &&
+               std::abs(frame.Top - (768 - frame.Height) / 2) <= 1;
+    };
+    EXPECT_TRUE(WaitUntil(centred, 10s)) << "frame at " << frame.Left << ", " << frame.Top << " of size " << frame.Width
+                                         << " x " << frame.Height;
+}
+
+TEST_F(DesktopWindowTest, TheWindowCarriesAnIconOfItsOwnAndTheClassOfItsDesktopEntry) {
+    Start(false);
+    std::vector<long> icon;
+    ASSERT_TRUE(WaitUntil([&] { return !(icon = Property(X, Client, "_NET_WM_ICON")).empty(); }))
+        << "the window has no _NET_WM_ICON";
+    // Images one after another, each its width, its height and ARGB pixels; one at least is of task-bar size.
+    bool taskBarSize = false;
+    for (std::size_t at = 0; at + 2 <= icon.size();) {
+        const long width = icon[at], height = icon[at + 1];
+        ASSERT_GT(width, 0);
+        ASSERT_LE(at + 2 + static_cast<std::size_t>(width * height), icon.size());
+        long opaque = 0;
+        for (long i = 0; i < width * height; ++i)
+            opaque += ((icon[at + 2 + static_cast<std::size_t>(i)] >> 24) & 0xFF) != 0;
+        EXPECT_GT(opaque, width * height / 4) << width << " x " << height;
+        taskBarSize = taskBarSize || (width == 32 && height == 32);
+        at += 2 + static_cast<std::size_t>(width * height);
+    }
+    EXPECT_TRUE(taskBarSize);
+    // The desktop entry's StartupWMClass.
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(X, Client, &hint));
+    EXPECT_STREQ(hint.res_class, "plomrik");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+}
+
+TEST_F(DesktopWindowTest, WithTheUsLayoutAltAndTheKeyOfTheRussianLetterSaves) {
+    Start(false);
+    // The server's keyboard is the US one: X's own default, and so the keys that xdotool presses.
+    ASSERT_TRUE(XdoTool("windowfocus --sync " + std::to_string(Client)));
+    ASSERT_TRUE(XdoTool("type --delay 50 x"));
+    // Alt+C: the key that carries С, the first letter of "Сохранить".
+    ASSERT_TRUE(XdoTool("key --delay 50 alt+c"));
+    EXPECT_TRUE(WaitUntil([&] { return Hosts() == "x127.0.0.1 localhost\r\n"; }, 10s)) << Hosts();
+}

@@ -1,0 +1,75 @@
+#!/bin/sh
+# The program as a screen reader meets it: a private session bus with the assistive-technology bus on it,
+# accessibility enabled before the program starts, an X server, and a client over AT-SPI that reads the editor and
+# types into it. ScreenReaderTest.sh program client.py [late]; with "late", the program starts before accessibility
+# is enabled, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as the README tells a user whose reader comes later. Exits 77
+# (skipped), with the reason, only when the buses cannot start.
+set -u
+program=$1
+client=$2
+late=${3:-}
+launcher=/usr/libexec/at-spi-bus-launcher
+skip() {
+    echo "skipped: $*"
+    exit 77
+}
+[ -x "$launcher" ] || skip "no $launcher (package at-spi2-core)"
+command -v dbus-run-session >/dev/null || skip "no dbus-run-session (package dbus-daemon)"
+if [ "${PLOMRIK_IN_SESSION:-}" != 1 ]; then
+    PLOMRIK_IN_SESSION=1 exec dbus-run-session -- sh "$0" "$@"
+fi
+work=$(mktemp -d)
+pids=""
+finish() {
+    for pid in $pids; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap finish EXIT
+# The program's own bus clients may not outlive the session's.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids="$pids $!"
+tries=600
+while [ ! -s "$work/display" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || { echo "Xvfb did not start; it comes with the package xvfb" >&2; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+pids="$pids $!"
+tries=100
+until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || skip "the assistive-technology bus did not start: $(cat "$work/launcher.log")"
+    sleep 0.1
+done
+drive="$work/drive"
+mkdir -p "$drive/Windows/System32/drivers/etc"
+printf '127.0.0.1 localhost\r\n# \312\356\354\354\345\355\362\340\360\350\351\r\n' >"$drive/Windows/System32/drivers/etc/hosts"
+start() {
+    SystemDrive="$drive" QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/program.log" 2>&1 &
+    pids="$pids $!"
+}
+# What a desktop does when the user turns the screen reader on (value true) or off.
+status() {
+    for property in IsEnabled ScreenReaderEnabled; do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+            string:org.a11y.Status string:$property variant:boolean:$1 >/dev/null ||
+            skip "the assistive-technology bus refused $property"
+    done
+}
+if [ "$late" = late ]; then
+    # The launcher's own start may have it on already.
+    status false
+    start env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # Running, its window shown, before accessibility is enabled.
+    timeout 60 xdotool search --sync --onlyvisible --class plomrik >/dev/null ||
+        { echo "the program's window did not appear"; cat "$work/program.log"; exit 1; }
+fi
+status true
+[ "$late" = late ] || start env
+/usr/bin/python3 "$client" "$drive/Windows/System32/drivers/etc/hosts"
+status=$?
+[ "$status" -eq 0 ] || cat "$work/program.log"
+exit "$status"

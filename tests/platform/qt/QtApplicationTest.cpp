@@ -1,0 +1,43 @@
+// The application on Qt as the desktop knows it: its desktop entry and its window's icon.
+#include "platform/widgets/Form.h"
+#include "platform/widgets/qt/Application.h"
+#include "platform/widgets/qt/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+TEST(QtApplicationTest, TheApplicationIsNamedByItsDesktopEntryAndHasAnIconAtEverySizeItIsShown) {
+    // The entry as the build makes it for installing.
+    QFile entry(QStringLiteral(PLOMRIK_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << PLOMRIK_DESKTOP_ENTRY;
+    const QString text = QString::fromUtf8(entry.readAll());
+    // A dock matches a window to the entry of that name (on Wayland through the window's application id).
+    EXPECT_EQ(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), QFileInfo(entry).fileName());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=") + QGuiApplication::desktopFileName() + QStringLiteral("\n")))
+        << text.toStdString();
+    // The icon comes once the main form's first frame is drawn.
+    if (!Application->MainForm()) {
+        TForm* form = nullptr;
+        Application->CreateForm(form);
+        form->Show();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }));
+    const QIcon icon = QApplication::windowIcon();
+    for (int size : {16, 32, 48, 64, 128}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        long opaque = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(opaque, size * size / 4);
+    }
+}
