@@ -347,13 +347,13 @@ TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
         ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
         WriteBytes(Dir.File("in"), c.File);
         ASSERT_TRUE(LoadFileToMemo(Dir.File("in")));
-        EXPECT_EQ(MemoTextIsCut(), c.Cut);
+        EXPECT_EQ(Views.Editor.Origin.Cut, c.Cut);
         // A failed load leaves the editor's text, and so what is known of it.
         EXPECT_FALSE(LoadFileToMemo(Dir.File("missing")));
-        EXPECT_EQ(MemoTextIsCut(), c.Cut);
+        EXPECT_EQ(Views.Editor.Origin.Cut, c.Cut);
     }
     ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
-    EXPECT_FALSE(MemoTextIsCut());
+    EXPECT_FALSE(Views.Editor.Origin.Cut);
 }
 
 TEST_F(TextFilesTest, ALoadStopsReadingOnceTheTextIsMoreThanTheEditorHolds) {
