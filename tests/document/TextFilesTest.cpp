@@ -1,6 +1,7 @@
 #include "document/TextFiles.h"
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
+#include "platform/CodePage.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "tests/document/FakeViews.h"
@@ -484,51 +485,10 @@ TEST(HostsSaveAfterAFailedLoadTest, AnEmptyUneditedEditorIsNotSavedOverAHostsFil
     }
 }
 
-namespace {
-
-/// Sets SystemDrive in the real process environment, which a child process started afterwards copies at its start,
-/// and puts the old value back when it goes.
-class TSystemDriveForChildren {
-public:
-    /// value is the folder as the system spells names: UTF-8 bytes on Linux, UTF-16 on Windows.
-#ifdef _WIN32
-    explicit TSystemDriveForChildren(const std::u16string& value) {
-        wchar_t old[32768];
-        const DWORD length = GetEnvironmentVariableW(L"SystemDrive", old, 32768);
-        if (length > 0 && length < 32768)
-            FOld = std::wstring(old, length);
-        SetEnvironmentVariableW(L"SystemDrive", std::wstring(value.begin(), value.end()).c_str());
-    }
-    ~TSystemDriveForChildren() { SetEnvironmentVariableW(L"SystemDrive", FOld ? FOld->c_str() : nullptr); }
-
-private:
-    std::optional<std::wstring> FOld;
-#else
-    explicit TSystemDriveForChildren(const std::string& value) {
-        if (const char* old = std::getenv("SystemDrive"))
-            FOld = old;
-        setenv("SystemDrive", value.c_str(), 1);
-    }
-    ~TSystemDriveForChildren() {
-        if (FOld)
-            setenv("SystemDrive", FOld->c_str(), 1);
-        else
-            unsetenv("SystemDrive");
-    }
-
-private:
-    std::optional<std::string> FOld;
-#endif
-public:
-    TSystemDriveForChildren(const TSystemDriveForChildren&) = delete;
-    TSystemDriveForChildren& operator=(const TSystemDriveForChildren&) = delete;
-};
-
-} // namespace
-
-// The process takes its copy of the environment when it starts, so each row runs in a child started with the value.
-// A name that the code page cannot spell fails the load and the save before any system call sees it: a '?' in its
-// place would reach another file, which on Linux may well exist.
+// The process takes its copy of the environment when it starts, so on Linux each row runs in a child started with
+// the value. Wine gives every new process its own SystemDrive, so there the row takes the value as the startup copy
+// converts it (EnvironmentTest shows that the copy does so). A name that the code page cannot spell fails the load
+// and the save before any system call sees it: a '?' in its place would reach another file, which on Linux may exist.
 TEST(HostsPathTest, ASystemDriveThatTheCodePageCannotSpellFailsTheLoadAndTheSaveAndReachesNoFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
@@ -563,29 +523,39 @@ TEST(HostsPathTest, ASystemDriveThatTheCodePageCannotSpellFailsTheLoadAndTheSave
             std::filesystem::create_directories(std::filesystem::path(substitute).parent_path());
             WriteBytes(substitute, "another file\r\n");
         }
+        auto loadAndSave = [&] {
+            TFakeViews views;
+            TFileFaults calls(TFileFaults::TDecide{});
+            bool sound = LoadFileToMemo(GetHostsFileName()) == c.Reachable;
+            sound = sound && views.Editor.Text == (c.Reachable ? "intended\r\n" : "");
+            sound = sound && views.Status.Text == "[9:05:07] " + (c.Reachable ? MsgFileOpened() : MsgOpenFailed());
+            views.Editor.Text = "saved\r\n";
+            sound = sound && SaveMemoToFile(GetHostsFileName()) == c.Reachable;
+            sound = sound && views.Status.Text == "[9:05:07] " + (c.Reachable ? MsgChangesSaved() : MsgSaveFailed());
+            return sound && (c.Reachable || calls.Calls().empty());
+        };
 #ifdef _WIN32
-        TSystemDriveForChildren drive(Utf8ToUtf16(dir.Path() + "/") +
-                                      (c.Folder ? Utf8ToUtf16(*c.Folder) : c.WindowsUnits));
+        const std::u16string value =
+            Utf8ToUtf16(dir.Path() + "/") + (c.Folder ? Utf8ToUtf16(*c.Folder) : c.WindowsUnits);
+        TScopedEnvironment environment{TEnvironment({Utf16ToAnsiName(u"SystemDrive=" + value)})};
+        EXPECT_TRUE(loadAndSave());
 #else
-        TSystemDriveForChildren drive(dir.Path() + "/" + (c.Folder ? *c.Folder : c.LinuxBytes));
-#endif
+        const char* const old = std::getenv("SystemDrive");
+        const std::optional<std::string> restore = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("SystemDrive", (dir.Path() + "/" + (c.Folder ? *c.Folder : c.LinuxBytes)).c_str(), 1);
         EXPECT_EXIT(
             {
-                TFakeViews views;
-                TFileFaults calls(TFileFaults::TDecide{});
-                bool sound = LoadFileToMemo(GetHostsFileName()) == c.Reachable;
-                sound = sound && views.Editor.Text == (c.Reachable ? "intended\r\n" : "");
-                sound = sound && views.Status.Text == "[9:05:07] " + (c.Reachable ? MsgFileOpened() : MsgOpenFailed());
-                views.Editor.Text = "saved\r\n";
-                sound = sound && SaveMemoToFile(GetHostsFileName()) == c.Reachable;
-                sound =
-                    sound && views.Status.Text == "[9:05:07] " + (c.Reachable ? MsgChangesSaved() : MsgSaveFailed());
-                sound = sound && (c.Reachable || calls.Calls().empty());
+                const bool sound = loadAndSave();
                 // The child's own copy of the folder, made on its way here, goes with it.
-                std::filesystem::remove_all(std::filesystem::u8path(dir.Path()));
+                std::filesystem::remove_all(dir.Path());
                 std::exit(sound ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
+        if (restore)
+            setenv("SystemDrive", restore->c_str(), 1);
+        else
+            unsetenv("SystemDrive");
+#endif
         if (intended) {
             EXPECT_EQ(ReadBytes(*intended), c.Reachable ? "saved\r\n" : "intended\r\n");
         }

@@ -152,6 +152,19 @@ TEST(ProcessEnvironment, StartupCopyIsConvertedFromTheSystemEncodingToAnsi) {
         testing::ExitedWithCode(0), "");
 }
 
+// A value that is no text at all, a byte that UTF-8 never has or a lone surrogate, names no file either.
+TEST(ProcessEnvironment, AValueThatIsNoTextHasANulForEachBrokenPartInTheStartupCopy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TRestoredVariable restored("PLOMRIK_NOT_TEXT");
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"PLOMRIK_NOT_TEXT", L"C:\\\xD800x");
+#else
+    SetVariable("PLOMRIK_NOT_TEXT", "C:\\\xFFx");
+#endif
+    EXPECT_EXIT(std::exit(ProcessEnvironment().Lookup("PLOMRIK_NOT_TEXT") == String("C:\\\0x", 5) ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+}
+
 TEST(ScopedEnvironment, ReplacesProcessEnvironmentUntilDestroyed) {
     const TEnvironment* startup = &ProcessEnvironment();
     {
