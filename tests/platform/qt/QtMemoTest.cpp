@@ -89,9 +89,14 @@ TEST_F(MemoTest, WithoutAssistiveTechnologyTheEditorIsAnEditableTextThatCountsNo
     EXPECT_EQ(accessible->role(), QAccessible::EditableText);
     // The base class's text interface would count the characters up to the caret at every key.
     EXPECT_EQ(accessible->textInterface(), nullptr);
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+    // No change reaches the base class as one that it turns into an accessibility event; the editor hears only of
+    // changes about to be made, which it counts without counting characters.
+    constexpr long Announced = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                               QsciScintillaBase::SC_MOD_CHANGESTYLE;
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK) & Announced, 0);
     FMemo->SetText("a");
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+    Type("b");
+    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK) & Announced, 0);
 }
 
 TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
