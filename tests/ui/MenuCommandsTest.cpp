@@ -162,6 +162,26 @@ TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
     }
 }
 
+// The editor that a failed start-up load left empty holds nothing of the user's; once the user has typed, even what
+// was typed and deleted again, the save writes the editor's text as ever.
+TEST_F(MenuCommandsTest, SaveOfTheEmptyEditorAFailedLoadLeftKeepsTheHostsFileUntilTheUserTypes) {
+    std::filesystem::remove(HostsFile());
+    TMainForm& form = ShowWindow();
+    ASSERT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+    // The drive was not ready at the start; now the file is there.
+    WriteHosts("127.0.0.1 localhost\r\n");
+    Choose(form.N2);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+    EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
+
+    TypeText(*form.HostsMemo, "x");
+    PressKey(*form.HostsMemo, kBackspace);
+    ASSERT_EQ(form.HostsMemo->Text(), "");
+    Choose(form.N2);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
+    EXPECT_EQ(ReadBytes(HostsFile()), "");
+}
+
 TEST_F(MenuCommandsTest, OpenCopyOfAMissingFileLeavesTheLoadsFailureAndTheEditor) {
     TMainForm& form = CreateWindow();
     Dialogs.Answers = {Drive.File("no folder/backup")};
