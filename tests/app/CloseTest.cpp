@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -158,6 +159,18 @@ std::unique_ptr<TChild> StartProgram(const TXServer& server, const THostsDrive& 
     });
 }
 
+/// Whether the window lists WM_DELETE_WINDOW among its protocols, so that a close request to it is one it takes.
+bool TakesCloseRequests(Display* x, Window window) {
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (!XGetWMProtocols(x, window, &protocols, &count))
+        return false;
+    const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    const bool takes = std::find(protocols, protocols + count, deleteWindow) != protocols + count;
+    XFree(protocols);
+    return takes;
+}
+
 /// The window named title at the moment the server maps it, or 0 when none is mapped within the timeout; the caller
 /// has selected the root window's structure events.
 Window WaitForMappedWindow(Display* x, const char* title, std::chrono::seconds timeout) {
@@ -214,6 +227,8 @@ TEST(CloseTest, EveryCloseRequestSentAsSoonAsTheWindowMapsEndsTheProgramWithZero
         const std::unique_ptr<TChild> program = StartProgram(server, drive);
         const Window window = WaitForMappedWindow(x, "Plomrik", 30s);
         ASSERT_NE(window, 0u) << "the program's window did not appear";
+        // Qt's own unmapped windows, named after the program too, list no protocols: a request sent there is lost.
+        ASSERT_TRUE(TakesCloseRequests(x, window));
         server.SendClose(window);
         std::optional<int> status = program->Wait(10s);
         if (!status) {
