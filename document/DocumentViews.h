@@ -3,10 +3,23 @@
 #include "platform/AnsiString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
-/// What the document needs of the editor: its whole text, got, compared and set.
+/// What the loads have told of the editor's text. The editor keeps it, so that it lives and goes with the editor.
+struct TTextOrigin {
+    /// The last load that succeeded cut its file's text short at a NUL that other bytes follow.
+    bool Cut = false;
+    /// That cut text was empty: the file began with its NUL.
+    bool CutEmpty = false;
+    /// The last load of the hosts path failed, and no load has succeeded since.
+    bool HostsLoadFailed = false;
+    /// The editor's EditCount when that load failed.
+    std::uint64_t EditsAtFailure = 0;
+};
+
+/// What the document needs of the editor: its whole text, got, compared and set, and what edits did to it.
 class TEditorText {
 public:
     virtual ~TEditorText() = default;
@@ -35,6 +48,14 @@ public:
         fill([&](std::string_view piece) { text.append(piece); });
         return SetText(text);
     }
+
+    /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
+    virtual bool WholeTextRemovedSinceSet() const { return false; }
+    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
+    virtual std::uint64_t EditCount() const { return 0; }
+
+    /// What the loads have told of the text; the document's own, kept here.
+    TTextOrigin Origin;
 };
 
 /// What the document needs of the status bar: one line of text.

@@ -169,18 +169,33 @@ std::size_t TLineBreakStream::Waiting(const String& text) const {
 
 namespace {
 
-bool CutText = false;
-
 TEditorText& Editor() {
     if (TEditorText* editor = BoundEditor())
         return *editor;
     throw Exception("No editor");
 }
 
-/// The name as the file services take it: in the hosts path "\" separates folders, as on the system the path is
-/// built for; any other name, such as one chosen in a dialog, stands exactly as given.
-String FileNameOnThisSystem(const String& fileName) {
-    return fileName == GetHostsFileName() ? WindowsPathToSystem(fileName) : fileName;
+/// Whether the file holds any byte; a file that cannot be opened to tell is taken as none, as the save that follows
+/// cannot open it either, or makes it anew.
+bool HoldsBytes(const String& fileName) {
+    try {
+        return TTextFile(fileName).Size() > 0;
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
+/// Whether writing text over the hosts file would put in place of the file's text one that the user never saw whole.
+bool LosesHostsText(const TEditorText& editor, std::string_view text, const String& fileName) {
+    const TTextOrigin& origin = editor.Origin;
+    // A text cut short at a NUL is a fragment of its file until one edit has removed the whole of it; a text typed
+    // where the fragment was empty holds none of it.
+    if (origin.Cut && !editor.WholeTextRemovedSinceSet() && !(origin.CutEmpty && !text.empty()))
+        return true;
+    // An editor left empty and unedited by a failed load holds nothing of the user's: the entries that the load
+    // could not show would go. A hosts file that is missing or empty loses nothing.
+    return origin.HostsLoadFailed && text.empty() && editor.EditCount() == origin.EditsAtFailure &&
+           HoldsBytes(fileName);
 }
 
 } // namespace
@@ -191,7 +206,7 @@ bool LoadFileToMemo(const String& fileName) {
         TEditorText& editor = Editor();
         // The editor holds no NUL: the file's text ends at the first one. The text goes through in pieces, twice,
         // so that a large file is never held whole beside the editor's own copy.
-        const TTextFile file(FileNameOnThisSystem(fileName));
+        const TTextFile file(fileName);
         TNulReport report;
         std::size_t length = 0;
         bool equal = true;
@@ -219,23 +234,30 @@ bool LoadFileToMemo(const String& fileName) {
             if (!taken)
                 throw Exception("Text too large");
         }
-        CutText = report.Cut;
+        editor.Origin = {report.Cut, report.Cut && length == 0};
         loaded = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.
+    }
+    // A failure leaves the editor's text, and so what is known of it, but for the failure itself.
+    if (TEditorText* editor = BoundEditor(); editor && !loaded && fileName == GetHostsFileName()) {
+        editor->Origin.HostsLoadFailed = true;
+        editor->Origin.EditsAtFailure = editor->EditCount();
     }
     ShowStatus(loaded ? MsgFileOpened() : MsgOpenFailed());
     return loaded;
 }
 
-bool MemoTextIsCut() { return CutText; }
-
 bool SaveMemoToFile(const String& fileName) {
     bool saved = false;
     try {
+        const TEditorText& editor = Editor();
         // Most hosts files are ASCII, which the editor keeps as it is: they are written from its own buffer.
         String storage;
-        WriteWholeFile(FileNameOnThisSystem(fileName), Editor().TextBytes(storage));
+        const std::string_view text = editor.TextBytes(storage);
+        if (fileName == GetHostsFileName() && LosesHostsText(editor, text, fileName))
+            throw Exception("The hosts file's text would be lost");
+        WriteWholeFile(fileName, text);
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

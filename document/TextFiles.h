@@ -26,9 +26,9 @@ private:
 };
 
 /// Puts the file's whole text into the editor, line breaks made uniform, and posts the outcome; true on success.
+/// It notes in the editor's Origin whether the text was cut short at a NUL, and a failure to load the hosts path.
 bool LoadFileToMemo(const String& fileName);
-/// Whether the editor holds a text whose load dropped bytes other than NUL after the first NUL, until the next load
-/// that succeeds; written over its file, such a text would put a fragment in place of the whole.
-bool MemoTextIsCut();
-/// Writes the editor's whole text to the file, byte for byte, and posts the outcome; true on success.
+/// Writes the editor's whole text to the file, byte for byte, and posts the outcome; true on success. Over the hosts
+/// path it fails and writes nothing while the text is a fragment cut at a NUL that no edit has removed whole, and
+/// while the editor is empty and unedited since a failed load of the hosts path and the file holds bytes.
 bool SaveMemoToFile(const String& fileName);

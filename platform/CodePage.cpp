@@ -313,6 +313,46 @@ String Utf8ToAnsi(std::string_view text) {
     return result;
 }
 
+namespace {
+
+/// The ANSI byte of a character, or a NUL where the code page lacks it ('?' stands for itself only).
+char NameByte(char32_t character) {
+    const char byte = UnicodeToAnsiChar(character);
+    return ToUnicode[static_cast<unsigned char>(byte)] == character ? byte : '\0';
+}
+
+} // namespace
+
+String Utf16ToAnsiName(std::u16string_view text) {
+    String result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            result += '\0';
+            ++i;
+        } else {
+            result += NameByte(text[i]);
+        }
+    }
+    return result;
+}
+
+String Utf8ToAnsiName(std::string_view text) {
+    String result;
+    result.reserve(text.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (in[i] < 0x80) {
+            result += static_cast<char>(in[i++]);
+            continue;
+        }
+        const TUtf8Sequence sequence = DecodeUtf8Sequence(in + i, text.size() - i);
+        result += sequence.Valid ? NameByte(sequence.CodePoint) : '\0';
+        i += sequence.Length;
+    }
+    return result;
+}
+
 String AnsiText(std::u8string_view text) {
     return Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }

@@ -25,6 +25,11 @@ String Utf16ToAnsi(std::u16string_view text);
 std::string AnsiToUtf8(std::string_view text);
 /// UTF-8 text as ANSI; a character outside the code page or a malformed sequence becomes '?'.
 String Utf8ToAnsi(std::string_view text);
+/// UTF-16 text as ANSI for a name: each character outside the code page (a surrogate pair counts once, a lone
+/// surrogate too) becomes a NUL, which every file call refuses, so that the name never reaches another file.
+String Utf16ToAnsiName(std::u16string_view text);
+/// UTF-8 text as ANSI for a name: each character outside the code page and each malformed sequence becomes a NUL.
+String Utf8ToAnsiName(std::string_view text);
 /// One of the program's own texts, written as a UTF-8 literal, in the ANSI code page.
 String AnsiText(std::u8string_view text);
 

@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-/// A copy of a process environment: "NAME=value" entries in the ANSI code page.
+/// A copy of a process environment: "NAME=value" entries in the ANSI code page, where a character that the code page
+/// lacks is a NUL, so that a value used as a name never reaches another file.
 class TEnvironment {
 public:
     TEnvironment() = default;

@@ -8,7 +8,8 @@
 
 // What each system's folder (posix/, win32/) gives the shared services; only the platform library includes it.
 
-/// The process environment as the run-time library copied it when the process started, as ANSI "NAME=value".
+/// The process environment as the run-time library copied it when the process started, as ANSI "NAME=value";
+/// each character that the code page lacks is a NUL.
 std::vector<String> StartupEnvironmentEntries();
 
 /// The system clock's local time of day; the fraction of the second is dropped.

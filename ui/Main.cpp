@@ -24,6 +24,8 @@ public:
     bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) override {
         return FMemo.SetTextFrom(length, fill);
     }
+    bool WholeTextRemovedSinceSet() const override { return FMemo.WholeTextRemovedSinceSet(); }
+    std::uint64_t EditCount() const override { return FMemo.EditCount(); }
 
 private:
     TMemo& FMemo;
@@ -127,13 +129,7 @@ void TMainForm::BindDocument() {
     BindDocumentViews(FEditorText.get(), FStatusLine.get());
 }
 
-void TMainForm::N2Click(TObject*) {
-    // A text cut short at a NUL, written over the hosts file, would put a fragment in place of the whole.
-    if (MemoTextIsCut())
-        ShowStatus(MsgSaveFailed());
-    else
-        SaveFile(HostsPath);
-}
+void TMainForm::N2Click(TObject*) { SaveFile(HostsPath); }
 
 void TMainForm::N4Click(TObject*) { OpenBackup(); }
 

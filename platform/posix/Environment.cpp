@@ -6,7 +6,8 @@ extern char** environ;
 
 std::vector<String> StartupEnvironmentEntries() {
     std::vector<String> entries;
+    // A value names a file (SystemDrive does): a character that the code page lacks must not become one it has.
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.push_back(Utf8ToAnsi(*entry));
+        entries.push_back(Utf8ToAnsiName(*entry));
     return entries;
 }

@@ -4,6 +4,7 @@
 #include "platform/widgets/Controls.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
     /// As SetText, with the text in the pieces that fill hands to its argument, length bytes in all as far as known
     /// beforehand; an error that fill throws keeps the old text and goes on to the caller.
     bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill);
+
+    /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
+    bool WholeTextRemovedSinceSet() const;
+    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
+    std::uint64_t EditCount() const;
 
     /// The most bytes of UTF-8 that a whole-text set takes; tests lower it through TScopedCapacity.
     static std::size_t Capacity;

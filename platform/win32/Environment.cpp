@@ -9,9 +9,10 @@
 namespace {
 
 // Each entry goes through the program's own code page table, never the system's ANSI one, so that the copy is the
-// same on every Windows language.
+// same on every Windows language. A value names a file (SystemDrive does): a character that the code page lacks
+// must not become one it has.
 String EntryAsAnsi(const wchar_t* entry) {
-    return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(entry), std::wcslen(entry)));
+    return Utf16ToAnsiName(std::u16string_view(reinterpret_cast<const char16_t*>(entry), std::wcslen(entry)));
 }
 
 } // namespace

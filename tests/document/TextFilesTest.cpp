@@ -1,16 +1,20 @@
 #include "document/TextFiles.h"
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
+#include "platform/CodePage.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "tests/document/FakeViews.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/SecondProcess.h"
 #include "tests/support/System.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -347,13 +351,13 @@ TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
         ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
         WriteBytes(Dir.File("in"), c.File);
         ASSERT_TRUE(LoadFileToMemo(Dir.File("in")));
-        EXPECT_EQ(MemoTextIsCut(), c.Cut);
+        EXPECT_EQ(Views.Editor.Origin.Cut, c.Cut);
         // A failed load leaves the editor's text, and so what is known of it.
         EXPECT_FALSE(LoadFileToMemo(Dir.File("missing")));
-        EXPECT_EQ(MemoTextIsCut(), c.Cut);
+        EXPECT_EQ(Views.Editor.Origin.Cut, c.Cut);
     }
     ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
-    EXPECT_FALSE(MemoTextIsCut());
+    EXPECT_FALSE(Views.Editor.Origin.Cut);
 }
 
 TEST_F(TextFilesTest, ALoadStopsReadingOnceTheTextIsMoreThanTheEditorHolds) {
@@ -383,4 +387,180 @@ TEST_F(TextFilesTest, TheHostsPathReadsBackslashAsAFolderSeparatorAndOtherNamesA
     }
     EXPECT_FALSE(std::filesystem::exists(Dir.File("a/b")));
     EXPECT_EQ(LoadFileToMemo(Dir.File("Windows\\System32\\drivers\\etc\\hosts")), OnWindows);
+}
+
+namespace {
+
+/// Why the start-up load of the hosts file failed.
+enum class TLoadFailure { HeldByAnotherProgram, Unreadable, MoreThanTheEditorHolds, Missing };
+/// What the user did between that load and the save.
+enum class TUserAction { Nothing, Typed, TypedThenDeletedIt, OpenedAnEmptyCopy };
+/// What the hosts file is when the save comes.
+enum class TFileAtSave { HoldsEntries, Empty, Missing };
+
+} // namespace
+
+// An empty editor that a failed load left holds nothing of the user's: saved over the hosts file, it would take away
+// every entry that the user never saw. Anything the user typed, or a load that worked, makes the save as it was.
+TEST(HostsSaveAfterAFailedLoadTest, AnEmptyUneditedEditorIsNotSavedOverAHostsFileThatHoldsEntries) {
+    const String entries = "127.0.0.1 localhost\r\n10.0.0.1 printer\r\n";
+    const struct {
+        TLoadFailure Why;
+        TUserAction Did;
+        TFileAtSave File;
+        bool Writes;
+    } cases[] = {
+        {TLoadFailure::HeldByAnotherProgram, TUserAction::Nothing, TFileAtSave::HoldsEntries, false},
+        {TLoadFailure::Unreadable, TUserAction::Nothing, TFileAtSave::HoldsEntries, false},
+        {TLoadFailure::MoreThanTheEditorHolds, TUserAction::Nothing, TFileAtSave::HoldsEntries, false},
+        // A drive that was not ready at the start.
+        {TLoadFailure::Missing, TUserAction::Nothing, TFileAtSave::HoldsEntries, false},
+        {TLoadFailure::Missing, TUserAction::Nothing, TFileAtSave::Missing, true},
+        {TLoadFailure::Unreadable, TUserAction::Nothing, TFileAtSave::Empty, true},
+        {TLoadFailure::HeldByAnotherProgram, TUserAction::Typed, TFileAtSave::HoldsEntries, true},
+        {TLoadFailure::Unreadable, TUserAction::TypedThenDeletedIt, TFileAtSave::HoldsEntries, true},
+        {TLoadFailure::Unreadable, TUserAction::OpenedAnEmptyCopy, TFileAtSave::HoldsEntries, true},
+        {TLoadFailure::Missing, TUserAction::Typed, TFileAtSave::Missing, true},
+    };
+    for (const auto& c : cases) {
+        static const char* const why[] = {"held by another program", "unreadable", "more than the editor holds",
+                                          "missing"};
+        static const char* const did[] = {"nothing", "typed", "typed, then deleted it", "opened an empty copy"};
+        static const char* const file[] = {"holds entries", "empty", "missing"};
+        SCOPED_TRACE(testing::Message() << "load: " << why[int(c.Why)] << "; user: " << did[int(c.Did)]
+                                        << "; file at the save: " << file[int(c.File)]);
+        TTempDir drive;
+        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + drive.Path()})};
+        std::filesystem::create_directories(drive.File("Windows/System32/drivers/etc"));
+        const std::string hosts = drive.File("Windows/System32/drivers/etc/hosts");
+        if (c.Why != TLoadFailure::Missing)
+            WriteBytes(hosts, entries);
+        TFakeViews views;
+        {
+            std::unique_ptr<TFileHeldElsewhere> holder;
+            std::unique_ptr<TFileFaults> faults;
+            if (c.Why == TLoadFailure::HeldByAnotherProgram)
+                holder = std::make_unique<TFileHeldElsewhere>(hosts, THolding::WritingSharingReading);
+            if (c.Why == TLoadFailure::Unreadable)
+                faults = std::make_unique<TFileFaults>(std::vector<TFileFault>{{TFileStep::Read}});
+            if (c.Why == TLoadFailure::MoreThanTheEditorHolds)
+                views.Editor.Capacity = 8;
+            ASSERT_FALSE(LoadFileToMemo(GetHostsFileName()));
+            views.Editor.Capacity = std::string::npos;
+        }
+        ASSERT_EQ(views.Editor.Text, "");
+        switch (c.Did) {
+        case TUserAction::Nothing:
+            break;
+        case TUserAction::Typed:
+            views.Editor.Edit("10.0.0.2 nas\r\n");
+            break;
+        case TUserAction::TypedThenDeletedIt:
+            views.Editor.Edit("1");
+            views.Editor.Edit("");
+            break;
+        case TUserAction::OpenedAnEmptyCopy:
+            WriteBytes(drive.File("copy"), "");
+            ASSERT_TRUE(LoadFileToMemo(drive.File("copy")));
+            break;
+        }
+        if (c.File == TFileAtSave::HoldsEntries)
+            WriteBytes(hosts, entries);
+        if (c.File == TFileAtSave::Empty)
+            WriteBytes(hosts, "");
+        if (c.File == TFileAtSave::Missing)
+            std::filesystem::remove(hosts);
+        const String text = views.Editor.Text;
+
+        EXPECT_EQ(SaveMemoToFile(GetHostsFileName()), c.Writes);
+        EXPECT_EQ(views.Status.Text, "[9:05:07] " + (c.Writes ? MsgChangesSaved() : MsgSaveFailed()));
+        if (c.Writes) {
+            EXPECT_EQ(ReadBytes(hosts), text);
+        } else {
+            EXPECT_EQ(ReadBytes(hosts), entries);
+        }
+        // The rule guards the hosts file alone: a copy of the empty editor is written as ever.
+        EXPECT_TRUE(SaveMemoToFile(drive.File("backup")));
+        EXPECT_EQ(ReadBytes(drive.File("backup")), text);
+    }
+}
+
+// The process takes its copy of the environment when it starts, so on Linux each row runs in a child started with
+// the value. Wine gives every new process its own SystemDrive, so there the row takes the value as the startup copy
+// converts it (EnvironmentTest shows that the copy does so). A name that the code page cannot spell fails the load
+// and the save before any system call sees it: a '?' in its place would reach another file, which on Linux may exist.
+TEST(HostsPathTest, ASystemDriveThatTheCodePageCannotSpellFailsTheLoadAndTheSaveAndReachesNoFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* Name;
+        /// The folder's name in UTF-8, or none where it is no text at all.
+        std::optional<std::string> Folder;
+        /// The name as the system spells it where it is no text: a byte that UTF-8 never has, a lone surrogate.
+        std::string LinuxBytes;
+        std::u16string WindowsUnits;
+        bool Reachable;
+    } cases[] = {
+        {"CJK", "日本", "", u"", false},
+        {"not UTF-8", std::nullopt, "\xFF", u"\xD800", false},
+        {"Cyrillic", "Папка", "", u"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string hostsTail = "/Windows/System32/drivers/etc/hosts";
+        // The intended file, where the system can name it, and on Linux the file that '?' would reach.
+        std::optional<std::string> intended;
+        if (c.Folder)
+            intended = dir.File(*c.Folder) + hostsTail;
+        else if (!OnWindows)
+            intended = dir.File(c.LinuxBytes) + hostsTail;
+        if (intended) {
+            std::filesystem::create_directories(std::filesystem::u8path(*intended).parent_path());
+            WriteBytes(*intended, "intended\r\n");
+        }
+        const std::string substitute = dir.File(c.Folder ? "??" : "?") + hostsTail;
+        if (!OnWindows) {
+            std::filesystem::create_directories(std::filesystem::path(substitute).parent_path());
+            WriteBytes(substitute, "another file\r\n");
+        }
+        auto loadAndSave = [&] {
+            TFakeViews views;
+            TFileFaults calls(TFileFaults::TDecide{});
+            bool sound = LoadFileToMemo(GetHostsFileName()) == c.Reachable;
+            sound = sound && views.Editor.Text == (c.Reachable ? "intended\r\n" : "");
+            sound = sound && views.Status.Text == "[9:05:07] " + (c.Reachable ? MsgFileOpened() : MsgOpenFailed());
+            views.Editor.Text = "saved\r\n";
+            sound = sound && SaveMemoToFile(GetHostsFileName()) == c.Reachable;
+            sound = sound && views.Status.Text == "[9:05:07] " + (c.Reachable ? MsgChangesSaved() : MsgSaveFailed());
+            return sound && (c.Reachable || calls.Calls().empty());
+        };
+#ifdef _WIN32
+        const std::u16string value =
+            Utf8ToUtf16(dir.Path() + "/") + (c.Folder ? Utf8ToUtf16(*c.Folder) : c.WindowsUnits);
+        TScopedEnvironment environment{TEnvironment({Utf16ToAnsiName(u"SystemDrive=" + value)})};
+        EXPECT_TRUE(loadAndSave());
+#else
+        const char* const old = std::getenv("SystemDrive");
+        const std::optional<std::string> restore = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("SystemDrive", (dir.Path() + "/" + (c.Folder ? *c.Folder : c.LinuxBytes)).c_str(), 1);
+        EXPECT_EXIT(
+            {
+                const bool sound = loadAndSave();
+                // The child's own copy of the folder, made on its way here, goes with it.
+                std::filesystem::remove_all(dir.Path());
+                std::exit(sound ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        if (restore)
+            setenv("SystemDrive", restore->c_str(), 1);
+        else
+            unsetenv("SystemDrive");
+#endif
+        if (intended) {
+            EXPECT_EQ(ReadBytes(*intended), c.Reachable ? "saved\r\n" : "intended\r\n");
+        }
+        if (!OnWindows) {
+            EXPECT_EQ(ReadBytes(substitute), "another file\r\n");
+        }
+    }
 }

@@ -333,3 +333,55 @@ TEST(AnsiUtf8ComparisonTest, AgreesWithConvertingTheWholeText) {
         }
     }
 }
+
+// A name keeps every character that the code page has, '?' among them, and has a NUL, which no file call takes, for
+// each one it lacks and each broken part: a '?' in its place would name another file.
+TEST(CodePageTest, ANameHasANulForEachCharacterTheCodePageLacksAndEachBrokenPart) {
+    const struct {
+        const char* Name;
+        std::string Utf8;
+        String Ansi;
+    } utf8Cases[] = {
+        {"ASCII and '?'", "C:\\what?", "C:\\what?"},
+        {"Cyrillic and the euro sign", "Папка €", "\xCF\xE0\xEF\xEA\xE0 \x88"},
+        {"CJK", "/mnt/日本", String("/mnt/\0\0", 7)},
+        {"outside the BMP", "a😀b", String("a\0b", 3)},
+        {"a byte UTF-8 never has",
+         "a\xFF"
+         "b",
+         String("a\0b", 3)},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         String("a\0b", 3)},
+        {"a sequence cut short",
+         "a\xE6\x97"
+         "b",
+         String("a\0b", 3)},
+    };
+    for (const auto& c : utf8Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Utf8ToAnsiName(c.Utf8), c.Ansi);
+    }
+    const struct {
+        const char* Name;
+        std::u16string Utf16;
+        String Ansi;
+    } utf16Cases[] = {
+        {"ASCII and '?'", u"C:\\what?", "C:\\what?"},
+        {"Cyrillic", u"Папка", "\xCF\xE0\xEF\xEA\xE0"},
+        {"CJK", u"日本", String("\0\0", 2)},
+        {"a surrogate pair, once",
+         u"a\xD83D\xDE00"
+         "b",
+         String("a\0b", 3)},
+        {"a lone surrogate",
+         u"a\xD800"
+         "b",
+         String("a\0b", 3)},
+    };
+    for (const auto& c : utf16Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Utf16ToAnsiName(c.Utf16), c.Ansi);
+    }
+}

@@ -139,14 +139,29 @@ TEST(ProcessEnvironment, IgnoresLaterChangeOfVariablePresentAtStart) {
     EXPECT_EQ(ProcessEnvironment().Lookup(name), atStart);
 }
 
-// The system's encoding is UTF-8 on Linux and UTF-16 on Windows; either way the copy is in the program's code page.
+// The system's encoding is UTF-8 on Linux and UTF-16 on Windows; either way the copy is in the program's code page,
+// where a character that it lacks is a NUL, so that a value used as a name never reaches another file.
 TEST(ProcessEnvironment, StartupCopyIsConvertedFromTheSystemEncodingToAnsi) {
     // Only a fresh process takes a new copy, so the check runs in a re-executed child that
     // inherits the variable.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TRestoredVariable restored("PLOMRIK_GREETING");
     SetVariable("PLOMRIK_GREETING", reinterpret_cast<const char*>(u8"Привет, 世界"));
-    EXPECT_EXIT(std::exit(ProcessEnvironment().Lookup("PLOMRIK_GREETING") == AnsiText(u8"Привет, ??") ? 0 : 1),
+    EXPECT_EXIT(
+        std::exit(ProcessEnvironment().Lookup("PLOMRIK_GREETING") == AnsiText(u8"Привет, ") + String(2, '\0') ? 0 : 1),
+        testing::ExitedWithCode(0), "");
+}
+
+// A value that is no text at all, a byte that UTF-8 never has or a lone surrogate, names no file either.
+TEST(ProcessEnvironment, AValueThatIsNoTextHasANulForEachBrokenPartInTheStartupCopy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TRestoredVariable restored("PLOMRIK_NOT_TEXT");
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"PLOMRIK_NOT_TEXT", L"C:\\\xD800x");
+#else
+    SetVariable("PLOMRIK_NOT_TEXT", "C:\\\xFFx");
+#endif
+    EXPECT_EXIT(std::exit(ProcessEnvironment().Lookup("PLOMRIK_NOT_TEXT") == String("C:\\\0x", 5) ? 0 : 1),
                 testing::ExitedWithCode(0), "");
 }
 

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Environment.h"
 #include "tests/support/FixedTime.h"
+#include "tests/support/System.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/ui/MainFormFixture.h"
@@ -28,7 +29,7 @@ String HighBytes() {
 TEST_F(MainFormTest, OpensWithTheHostsFileAndTheOutcomeOfTheLoad) {
     WriteHosts("127.0.0.1 localhost\n::1 localhost");
     TMainForm& form = CreateWindow();
-    EXPECT_EQ(HostsPath, Drive.Path() + "\\Windows\\System32\\drivers\\etc\\hosts");
+    EXPECT_EQ(HostsPath, OnWindows ? Drive.Path() + "\\Windows\\System32\\drivers\\etc\\hosts" : HostsFile());
     EXPECT_EQ(form.HostsMemo->Text(), "127.0.0.1 localhost\r\n::1 localhost");
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgFileOpened()));
     EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgFileOpened())));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,112 @@ TEST_F(MenuCommandsTest, SaveRefusesATextThatItsLoadCutShortAtANulUntilAWholeTex
     Choose(form.N2);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
     EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
+}
+
+// The guard keeps a fragment from replacing the whole file while the editor still holds any of it, and lets go once
+// one edit has removed the whole of it: the text is then the user's own. An undo that brings the fragment back
+// brings the guard back with it.
+TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
+    const std::string fragment = "127.0.0.1 localhost\r\n10.0.0.1 printer\r\n";
+    const std::string cutFile = fragment + std::string("\0# entries after the NUL\r\n", 27);
+    using TAction = std::function<void(TMemo&)>;
+    const TAction selectAll = [](TMemo& memo) { PressKey(memo, Key('A'), ssCtrl); };
+    const struct {
+        const char* Did;
+        std::vector<TAction> Actions;
+        /// What the editor shows after them.
+        std::string Shows;
+        bool Writes;
+    } cases[] = {
+        {"nothing", {}, fragment, false},
+        {"typed at the end",
+         {[](TMemo& memo) {
+             PressKey(memo, kEnd, ssCtrl);
+             TypeText(memo, "10.0.0.2 nas");
+         }},
+         fragment + "10.0.0.2 nas",
+         false},
+        {"deleted one line",
+         {[](TMemo& memo) {
+             SelectText(memo, 0, 21);
+             PressKey(memo, kDelete);
+         }},
+         "10.0.0.1 printer\r\n",
+         false},
+        {"selected all, then typed",
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.3 new"); }},
+         "10.0.0.3 new",
+         true},
+        {"selected all, then pasted",
+         {[](TMemo& memo) {
+              PressKey(memo, kEnd, ssCtrl);
+              TypeText(memo, "10.0.0.4 pasted");
+              SelectText(memo, 39, 54);
+              PressKey(memo, Key('X'), ssCtrl);
+          },
+          selectAll, [](TMemo& memo) { PressKey(memo, Key('V'), ssCtrl); }},
+         "10.0.0.4 pasted",
+         true},
+        {"selected all, deleted, then typed",
+         {selectAll, [](TMemo& memo) { PressKey(memo, kDelete); },
+          [](TMemo& memo) { TypeText(memo, "10.0.0.5 typed"); }},
+         "10.0.0.5 typed",
+         true},
+        {"selected all, typed, then undid it",
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.6 undone"); },
+          [&](TMemo& memo) {
+              for (int i = 0; i < 5 && memo.Text() != fragment; ++i)
+                  PressKey(memo, Key('Z'), ssCtrl);
+          }},
+         fragment,
+         false},
+        {"selected all, typed, undid it, then redid it",
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.7 redone"); },
+          [&](TMemo& memo) {
+              for (int i = 0; i < 5 && memo.Text() != fragment; ++i)
+                  PressKey(memo, Key('Z'), ssCtrl);
+          },
+          [](TMemo& memo) {
+              for (int i = 0; i < 5 && memo.Text() != "10.0.0.7 redone"; ++i)
+                  PressKey(memo, Key('Y'), ssCtrl);
+          }},
+         "10.0.0.7 redone",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Did);
+        delete MainForm;
+        MainForm = nullptr;
+        WriteHosts(cutFile);
+        TMainForm& form = ShowWindow();
+        ASSERT_EQ(form.HostsMemo->Text(), fragment);
+        for (const TAction& action : c.Actions)
+            action(*form.HostsMemo);
+        ASSERT_EQ(form.HostsMemo->Text(), c.Shows);
+        Choose(form.N2);
+        EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(c.Writes ? MsgChangesSaved() : MsgSaveFailed()));
+        EXPECT_EQ(ReadBytes(HostsFile()), c.Writes ? c.Shows : cutFile);
+    }
+}
+
+// The editor that a failed start-up load left empty holds nothing of the user's; once the user has typed, even what
+// was typed and deleted again, the save writes the editor's text as ever.
+TEST_F(MenuCommandsTest, SaveOfTheEmptyEditorAFailedLoadLeftKeepsTheHostsFileUntilTheUserTypes) {
+    std::filesystem::remove(HostsFile());
+    TMainForm& form = ShowWindow();
+    ASSERT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+    // The drive was not ready at the start; now the file is there.
+    WriteHosts("127.0.0.1 localhost\r\n");
+    Choose(form.N2);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+    EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
+
+    TypeText(*form.HostsMemo, "x");
+    PressKey(*form.HostsMemo, kBackspace);
+    ASSERT_EQ(form.HostsMemo->Text(), "");
+    Choose(form.N2);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
+    EXPECT_EQ(ReadBytes(HostsFile()), "");
 }
 
 TEST_F(MenuCommandsTest, OpenCopyOfAMissingFileLeavesTheLoadsFailureAndTheEditor) {
@@ -299,6 +406,33 @@ TEST_F(MenuCommandsTest, SaveAndOpenCopyUseTheFileThatTheSystemNamesByTheBacksla
     Choose(form.N4);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));
     EXPECT_EQ(form.HostsMemo->Text(), "backslash copy\r\n");
+}
+
+TEST_F(MenuCommandsTest, ANameThatSpellsTheHostsPathWithBackslashesNamesWhatTheSystemReadsInIt) {
+    // On Windows that name is the hosts file itself; on Linux it is a file of its own whose name holds backslashes,
+    // and the hosts file stays as it was.
+    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Drive.File("c")})};
+    const std::string hosts = Drive.File("c/Windows/System32/drivers/etc/hosts");
+    std::filesystem::create_directories(Drive.File("c/Windows/System32/drivers/etc"));
+    WriteBytes(hosts, "127.0.0.1 localhost\r\n");
+    TMainForm& form = CreateWindow();
+    const std::string spelt = Drive.File("c") + "\\Windows\\System32\\drivers\\etc\\hosts";
+    const std::string named = OnWindows ? hosts : spelt;
+
+    ASSERT_TRUE(form.HostsMemo->SetText("10.0.0.1 copy\r\n"));
+    Dialogs.Answers = {spelt};
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupCreated()));
+    EXPECT_EQ(ReadBytes(named), "10.0.0.1 copy\r\n");
+    EXPECT_EQ(ReadBytes(hosts), OnWindows ? "10.0.0.1 copy\r\n" : "127.0.0.1 localhost\r\n");
+
+    WriteBytes(named, "10.0.0.2 opened\r\n");
+    Dialogs.Answers = {spelt};
+    Choose(form.N4);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));
+    EXPECT_EQ(form.HostsMemo->Text(), "10.0.0.2 opened\r\n");
+    Choose(form.N2);
+    EXPECT_EQ(ReadBytes(hosts), "10.0.0.2 opened\r\n");
 }
 
 TEST_F(MenuCommandsTest, AnInteractionPutInPlaceGoesWithItsScope) {

@@ -154,6 +154,7 @@ TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
     CreateLook();
     CreateKeys();
     CreateMouse();
+    CreateEditTracking();
 }
 
 void TMemoPeer::CreateAccessibility() { new TMemoAccessibility(*this); }
@@ -207,6 +208,29 @@ void TMemoPeer::CreateMouse() {
     // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
+}
+
+void TMemoPeer::CreateEditTracking() {
+    // Told before each change, with the length still that of the text it changes; these two kinds reach no
+    // accessibility event of the base class, which only the changes themselves do.
+    SendScintilla(SCI_SETMODEVENTMASK, SendScintilla(SCI_GETMODEVENTMASK) | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                NoteModification(position, type, length);
+            });
+}
+
+void TMemoPeer::NoteModification(int position, int type, int length) {
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        return;
+    ++FEdits;
+    // A removal of the whole text, by the user or a redo, is taken back by the undo that puts text into the empty
+    // document again.
+    if ((type & SC_MOD_BEFOREDELETE) && !(type & SC_PERFORMED_UNDO) && position == 0 && length > 0 &&
+        static_cast<std::size_t>(length) == Length())
+        ++FRemovals;
+    else if ((type & SC_MOD_BEFOREINSERT) && (type & SC_PERFORMED_UNDO) && Length() == 0 && FRemovals > 0)
+        --FRemovals;
 }
 
 std::size_t TMemoPeer::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
@@ -317,6 +341,7 @@ bool TMemoPeer::SetDocumentText(std::size_t length, const std::function<void(con
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
+    FRemovals = 0;
     return true;
 }
 
@@ -463,6 +488,10 @@ std::string_view TMemo::TextBytes(String& storage) const { return FPeer->TextByt
 bool TMemo::TextEquals(const String& text) const { return FPeer->TextEquals(text); }
 
 bool TMemo::SetText(const String& text) { return FPeer->SetText(text); }
+
+bool TMemo::WholeTextRemovedSinceSet() const { return FPeer->WholeTextRemovedSinceSet(); }
+
+std::uint64_t TMemo::EditCount() const { return FPeer->EditCount(); }
 
 bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
     return FPeer->SetTextFrom(length, fill);

@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -31,6 +32,11 @@ public:
     /// kept, above TMemo::Capacity or when memory runs out.
     bool SetText(const String& text);
     bool SetTextFrom(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
+
+    /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
+    bool WholeTextRemovedSinceSet() const { return FRemovals > 0; }
+    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
+    std::uint64_t EditCount() const { return FEdits; }
 
     /// The right-click menu of an edit control, its items enabled as they can act now; the caller owns it.
     QMenu* CreateEditMenu();
@@ -61,4 +67,10 @@ private:
     void CreateMouse();
     bool SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
     std::size_t Length() const;
+    void CreateEditTracking();
+    void NoteModification(int position, int type, int length);
+
+    /// The removals of the whole text, by the user or a redo, that no undo has put back since the last set.
+    int FRemovals = 0;
+    std::uint64_t FEdits = 0;
 };

@@ -288,10 +288,11 @@ TMemoAccessibility::TMemoAccessibility(TMemoPeer& memo) : QObject(&memo), FMemo(
 TMemoAccessibility::~TMemoAccessibility() { QAccessible::removeActivationObserver(this); }
 
 void TMemoAccessibility::accessibilityActiveChanged(bool active) {
-    // Only the notifications before a change: on those after it, the base class would count the characters from
-    // the start of the text for an event of its own.
-    FMemo.SendScintilla(B::SCI_SETMODEVENTMASK,
-                        active ? static_cast<long>(B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE) : 0L);
+    // Only the notifications before a change, which the editor's own edit tracking takes too, with or without
+    // assistive technology: on those after it, the base class would count the characters from the start of the
+    // text for an event of its own.
+    (void)active;
+    FMemo.SendScintilla(B::SCI_SETMODEVENTMASK, static_cast<long>(B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE));
     FPending.reset();
     FCaret = FAnchor = -1;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -208,7 +209,7 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
         peer->FUndone = false;
         if (!peer->FSettingOwnText && lParam) {
             const std::wstring text = Storable(reinterpret_cast<const wchar_t*>(lParam));
-            return CallWindowProcW(peer->FBaseProc, window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+            return peer->CallTrackingEdits(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
         }
         break;
     case WM_CUT:
@@ -224,7 +225,7 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
     case WM_CONTEXTMENU: {
         // The control puts an input method's result and the characters of its menu's "Insert Unicode control
         // character" into its text by routes of its own; what the code page lacks is taken out again after.
-        const LRESULT result = CallWindowProcW(peer->FBaseProc, window, message, wParam, lParam);
+        const LRESULT result = peer->CallTrackingEdits(window, message, wParam, lParam);
         if (message == WM_CONTEXTMENU || (lParam & GCS_RESULTSTR))
             peer->KeepStorable();
         return result;
@@ -232,7 +233,48 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
     default:
         break;
     }
-    return CallWindowProcW(peer->FBaseProc, window, message, wParam, lParam);
+    return peer->CallTrackingEdits(window, message, wParam, lParam);
+}
+
+LRESULT TMemoPeer::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The messages by which a user changes the text; each change comes inside one of them, the control's own
+    // WM_PASTE, WM_CUT and WM_UNDO inside WM_CHAR and WM_KEYDOWN, which only the outermost one counts.
+    const bool undo = message == WM_UNDO || message == EM_UNDO;
+    const bool edit = undo || message == WM_CHAR || message == WM_KEYDOWN || message == WM_CUT || message == WM_CLEAR ||
+                      message == EM_REPLACESEL || message == WM_IME_CHAR || message == WM_IME_COMPOSITION;
+    if (!edit || FTrackingDepth > 0)
+        return CallWindowProcW(FBaseProc, window, message, wParam, lParam);
+    ++FTrackingDepth;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto length = static_cast<DWORD>(GetWindowTextLengthW(window));
+    // The control's modified flag tells whether this message changed the text; it is put back as it was, or set.
+    const bool modified = SendMessageW(window, EM_GETMODIFY, 0, 0) != 0;
+    SendMessageW(window, EM_SETMODIFY, FALSE, 0);
+    const LRESULT result = CallWindowProcW(FBaseProc, window, message, wParam, lParam);
+    const bool changed = SendMessageW(window, EM_GETMODIFY, 0, 0) != 0;
+    SendMessageW(window, EM_SETMODIFY, modified || changed, 0);
+    --FTrackingDepth;
+    if (changed) {
+        const bool wholeSelected = length > 0 && start == 0 && end == length;
+        NoteEdit(undo, wholeSelected || (length > 0 && GetWindowTextLengthW(window) == 0));
+    }
+    return result;
+}
+
+void TMemoPeer::NoteEdit(bool undo, bool removedWhole) {
+    ++FEdits;
+    // The control keeps one change to undo, and an undo of it is undone by the next: the two texts trade places.
+    if (undo)
+        std::swap(FRemovedWhole, FUndoneRemovedWhole);
+    else if (removedWhole) {
+        FUndoneRemovedWhole = FRemovedWhole;
+        FRemovedWhole = true;
+    } else
+        // A change that the control adds to the one it keeps leaves the undone text as it was; one that starts
+        // another makes it this one. Which of the two it was is not told, so it counts as removed only if both are.
+        FUndoneRemovedWhole = FUndoneRemovedWhole && FRemovedWhole;
 }
 
 bool TMemoPeer::TakeCharacter(WPARAM& wParam) {
@@ -293,8 +335,10 @@ bool TMemoPeer::SetText(const String& text) {
     SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
     // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
     RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-    if (set)
+    if (set) {
         SendMessageW(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
+        FRemovedWhole = FUndoneRemovedWhole = false;
+    }
     return set;
 }
 
@@ -310,6 +354,10 @@ std::string_view TMemo::TextBytes(String& storage) const {
 }
 
 bool TMemo::TextEquals(const String& text) const { return FPeer->Text() == text; }
+
+bool TMemo::WholeTextRemovedSinceSet() const { return FPeer->WholeTextRemovedSinceSet(); }
+
+std::uint64_t TMemo::EditCount() const { return FPeer->EditCount(); }
 
 bool TMemo::SetText(const String& text) {
     if (Utf8LengthOfAnsi(text) > Capacity)

@@ -4,6 +4,8 @@
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/win32/Controls.h"
 
+#include <cstdint>
+
 /// The editor on Win32: the system's multi-line edit control without wrapping, with both scroll bars and no limit
 /// of its own. Characters that the code page lacks become '?' by whatever route they enter, and pasted or sent line
 /// breaks become CR LF; Tab is not taken.
@@ -18,6 +20,11 @@ public:
     /// cannot take it, with the old text kept.
     bool SetText(const String& text);
 
+    /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
+    bool WholeTextRemovedSinceSet() const { return FRemovedWhole; }
+    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
+    std::uint64_t EditCount() const { return FEdits; }
+
     HWND Handle() const override { return FHandle; }
 
     /// The editor's lime on black, as its parent answers WM_CTLCOLOREDIT.
@@ -29,6 +36,8 @@ private:
     bool TakeCharacter(WPARAM& wParam);
     /// Puts the text as the code page keeps it back into the control when some route of its own let in more.
     void KeepStorable();
+    LRESULT CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void NoteEdit(bool undo, bool removedWhole);
 
     HWND FHandle;
     HFONT FFont;
@@ -40,4 +49,10 @@ private:
     // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
     // undo, as a redo, and nothing otherwise.
     bool FUndone = false;
+    std::uint64_t FEdits = 0;
+    int FTrackingDepth = 0;
+    /// Whether the text descends from a removal of the whole text since the last set; and, as far as known, the
+    /// text that an undo would give.
+    bool FRemovedWhole = false;
+    bool FUndoneRemovedWhole = false;
 };

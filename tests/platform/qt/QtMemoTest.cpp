@@ -102,12 +102,11 @@ TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWit
         EXPECT_EQ(accessible->role(), QAccessible::EditableText);
         EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("hosts"));
         // The base class's own interface, which counts from the start of the text at every key, never comes back,
-        // nor its events: it sends one for each notification after a change, and without assistive technology
-        // Scintilla sends none at all.
+        // nor its events: it sends one for each notification after a change, and Scintilla sends only those before
+        // a change, which the editor counts without counting characters.
         EXPECT_NE(dynamic_cast<TMemoAccessible*>(accessible), nullptr);
-        const long mask = Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-        EXPECT_EQ(mask & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT), 0);
-        EXPECT_EQ(mask != 0, active);
+        constexpr long Before = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), Before);
         QAccessibleTextInterface* text = accessible->textInterface();
         ASSERT_NE(text, nullptr);
         ASSERT_NE(accessible->editableTextInterface(), nullptr);
