@@ -223,7 +223,11 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
         std::function<void(const std::string&)> Make;
     } changes[] = {
         {"grows",
-         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "\n10.0.0.1 x\n"; }},
+         [](const std::string& path) {
+             std::ofstream out(path, std::ios::binary | std::ios::app);
+             if (!(out << "\n10.0.0.1 x\n").flush())
+                 throw std::runtime_error("cannot append to " + path);
+         }},
         {"shrinks", [&](const std::string& path) { std::filesystem::resize_file(path, size / 2); }},
         {"is truncated to nothing", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
         {"is rewritten in place, as cat new > hosts does",
@@ -479,6 +483,8 @@ TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
 }
 
 TEST_F(TextFilesTest, ALoadOfAHugeSparseFileReadsItsDataAndSkipsItsHoles) {
+    // On Windows the holes are the ranges that FSCTL_QUERY_ALLOCATED_RANGES leaves out; only real Windows on NTFS
+    // can tell them, as Wine reports none, and the row is skipped there.
     const std::uint64_t size = std::uint64_t(16) << 30;
     struct TCase {
         const char* Name;

@@ -8,6 +8,7 @@
 #include "tests/support/Sanitizers.h"
 #include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/LockedElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -302,6 +304,93 @@ TEST(FileSharingTest, AFileSystemWithoutLocksLetsLoadsAndSavesGoOnUnshared) {
             EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
             EXPECT_EQ(ReadBytes(path), OldBytes);
         }
+    }
+}
+
+TEST(FileSharingTest, EachKindOfLockThatASecondProcessHoldsDecidesLikeItsShareMode) {
+    // A reader's lock keeps writers out and lets readers in; a writer's lock keeps everybody out; and a save, which
+    // shares nothing, is kept out by any lock at all, whether of fcntl or of flock.
+    struct TCase {
+        TLockKind Kind;
+        bool LoadWorks;
+    } cases[] = {
+        {TLockKind::OfdRead, true},       {TLockKind::OfdWrite, false},   {TLockKind::ProcessRead, true},
+        {TLockKind::ProcessWrite, false}, {TLockKind::FlockShared, true}, {TLockKind::FlockExclusive, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LockKindName(c.Kind));
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        {
+            TFileLockedElsewhere holder(path, c.Kind);
+            if (c.LoadWorks) {
+                EXPECT_EQ(ReadText(path), OldBytes);
+            } else {
+                EXPECT_THROW(ReadText(path), EFOpenError);
+            }
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+        }
+        WriteWholeFile(path, NewBytes);
+        EXPECT_EQ(ReadBytes(path), NewBytes);
+        // The load and the save let go of both kinds of lock.
+        EXPECT_NO_THROW(TFileLockedElsewhere(path, TLockKind::FlockExclusive));
+        EXPECT_NO_THROW(TFileLockedElsewhere(path, TLockKind::OfdWrite));
+    }
+}
+
+TEST(FileSharingTest, AFileSystemWithoutBsdLocksLetsLoadsAndSavesGoOnUnshared) {
+    struct TCase {
+        int Error;
+        bool Works;
+    } cases[] = {{ENOLCK, true}, {EINVAL, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EWOULDBLOCK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.Error));
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TScopedFileCalls restore;
+        FileCalls().Flock = [&](int, int) { return static_cast<int>(Fail(c.Error)); };
+        if (c.Works) {
+            EXPECT_EQ(ReadText(path), OldBytes);
+            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
+            EXPECT_EQ(ReadBytes(path), NewBytes);
+        } else {
+            EXPECT_THROW(ReadText(path), EFOpenError);
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+        }
+    }
+}
+
+TEST(FileSharingTest, ASaveTakesNoBsdLockWhereTheFileSystemMakesItTheLockOfFcntl) {
+    // NFS, SMB and 9p pass a BSD lock to the server as a lock over a range, which the save's own lock of fcntl
+    // holds already: an exclusive second one would stand in its own way there.
+    struct TCase {
+        const char* Name;
+        long Type;
+        bool Takes;
+    } cases[] = {{"ext4", 0xEF53, true},      {"NFS", 0x6969, false},    {"CIFS", 0xFF534D42, false},
+                 {"SMB2", 0xFE534D42, false}, {"9p", 0x01021997, false}, {"FUSE", 0x65735546, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TScopedFileCalls restore;
+        FileCalls().FStatFs = [&](int, struct statfs* fs) {
+            *fs = {};
+            fs->f_type = c.Type;
+            return 0;
+        };
+        int exclusive = 0;
+        FileCalls().Flock = [&, real = FileCalls().Flock](int fd, int operation) {
+            exclusive += (operation & LOCK_EX) != 0;
+            return real(fd, operation);
+        };
+        WriteWholeFile(path, NewBytes);
+        EXPECT_EQ(exclusive, c.Takes ? 1 : 0);
     }
 }
 
