@@ -16,6 +16,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum TByteClass : std::uint8_t { bcPlain, bcCr, bcLf, bcLead };
@@ -94,29 +98,44 @@ struct TBreakCount {
     bool Uniform() const { return CarriageReturns == Pairs && LineFeeds == Pairs; }
 };
 
-/// Counts CR, LF and CR LF in one pass over the text, in blocks whose counts fit a byte, which compilers turn into
-/// wide compares.
+/// The bits set in a mask that has few of them, without the processor's population count, which older x86 lacks.
+std::size_t SparseBits(unsigned mask) {
+    std::size_t bits = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++bits;
+    return bits;
+}
+
+/// Counts CR, LF and CR LF in one pass over the text, sixteen bytes at a time where the processor has the
+/// instructions for it: most blocks of a hosts file hold no break at all.
 TBreakCount CountBreaks(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     TBreakCount count;
     std::size_t i = 0;
-    while (i + 1 < size) {
-        const std::size_t end = std::min(size - 1, i + 255);
-        unsigned char cr = 0, lf = 0, pairs = 0;
-        for (; i < end; ++i) {
-            const unsigned char isCr = bytes[i] == '\r';
-            cr += isCr;
-            lf += bytes[i] == '\n';
-            pairs += isCr & (bytes[i + 1] == '\n');
+#if defined(__SSE2__)
+    const __m128i carriageReturn = _mm_set1_epi8('\r'), lineFeed = _mm_set1_epi8('\n');
+    // Each block also looks at the byte after it, for a CR LF that spans two blocks.
+    for (; i + 16 < size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, carriageReturn)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeed)));
+        if ((crs | lfs) == 0)
+            continue;
+        count.CarriageReturns += SparseBits(crs);
+        count.LineFeeds += SparseBits(lfs);
+        if (crs != 0) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+            const auto followed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lineFeed)));
+            count.Pairs += SparseBits(crs & followed);
         }
-        count.CarriageReturns += cr;
-        count.LineFeeds += lf;
-        count.Pairs += pairs;
     }
-    if (i < size) {
-        count.CarriageReturns += bytes[i] == '\r';
+#endif
+    for (; i < size; ++i) {
+        const bool isCr = bytes[i] == '\r';
+        count.CarriageReturns += isCr;
         count.LineFeeds += bytes[i] == '\n';
+        count.Pairs += isCr && i + 1 < size && bytes[i + 1] == '\n';
     }
     return count;
 }
@@ -286,6 +305,25 @@ struct TFileChanged {};
 
 /// How many times a load reads a file that keeps changing before it gives up.
 constexpr int LoadAttempts = 3;
+/// How much of a file's start tells its share of line breaks to mend.
+constexpr std::size_t SampleSize = 64 << 10;
+
+/// The length of the file's text with its breaks made CR LF, told from the breaks of its first bytes: the editor
+/// is made that large at once, as growing it on the way would copy the whole text and hold it twice meanwhile.
+std::size_t EstimatedLength(const TTextFile& file, std::size_t capacity) {
+    const std::uint64_t size = file.Size();
+    String start = file.Start(static_cast<std::size_t>(std::min<std::uint64_t>(size, SampleSize)));
+    start.resize(std::min(start.size(), start.find('\0')));
+    std::uint64_t estimate = size;
+    if (!start.empty()) {
+        // In a code page with lead bytes a trail byte may look like a break; the estimate errs on the large side.
+        const TBreakCount count = CountBreaks(start);
+        const std::uint64_t missing = count.LineFeeds + count.CarriageReturns - 2 * count.Pairs;
+        // A margin for lines that come out longer than the first ones: a little room is cheaper than a copy.
+        estimate += size * missing / start.size() + size / 64;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(estimate, capacity));
+}
 
 /// One load of the open file into the editor; false when the file changed while it was read, with the editor as it
 /// was. cut tells whether the text lost bytes other than NUL after the first NUL.
@@ -317,7 +355,7 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut) {
         }
     } else {
         // An empty editor equals no file that has bytes: the text goes in at once, sized by the file.
-        length = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), capacity));
+        length = EstimatedLength(file, capacity);
     }
     TNulReport report;
     const bool taken = editor.SetTextFrom(length, [&](const TEditorText::TAppend& append) {

@@ -238,6 +238,21 @@ TNulReport TTextFile::Read(std::size_t limit, const std::function<void(std::stri
     return ReadPiecesUpToNul(*FFile, limit, piece);
 }
 
+String TTextFile::Start(std::size_t count) const {
+    String bytes(count, '\0');
+    std::size_t size = 0;
+    while (size < count) {
+        const std::int64_t got = FFile->ReadAt(bytes.data() + size, count - size, size);
+        if (got < 0)
+            throw EReadError(ReadError, FFile->Error());
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 bool TTextFile::Unchanged(const TNulReport& read) const {
     // A read that ends before the size seen at open met a file cut short meanwhile, or a file system whose reads
     // end early: either way, not the whole file.

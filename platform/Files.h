@@ -61,6 +61,8 @@ public:
     /// EReadError, also before handing on more than limit bytes in all. Holes after the first NUL are skipped, and
     /// a file without a size is read no further than limit bytes in all.
     TNulReport Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const;
+    /// Up to count bytes from the start, fewer where the file ends first, NULs and all; throws EReadError.
+    String Start(std::size_t count) const;
     /// Whether the file is as it was when it was opened, and the read that gave the report saw all of it: its
     /// size and change time are the same, its name still leads to it, and the read ended at its size (a file of
     /// size 0 may end anywhere). false means that another program changed the file while it was read.

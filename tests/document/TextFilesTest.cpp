@@ -326,6 +326,26 @@ TEST_F(TextFilesTest, ALoadOfAFileThatKeepsChangingFailsAfterAFewTriesAndKeepsTh
     }
 }
 
+TEST_F(TextFilesTest, ALoadReadsTheFileOnceIntoAnEmptyEditorAndTwiceIntoOneThatHoldsAText) {
+    // An empty editor equals no file that has bytes, so there is nothing to compare; a text might equal the file's.
+    const String bytes = HostsLines("old", (2 << 20) + 10);
+    WriteBytes(Dir.File("hosts"), bytes);
+    struct TCase {
+        String Editor;
+        std::size_t Reads;
+        /// The start that tells the share of breaks to mend, and so the editor's size.
+        std::size_t Sample;
+    } cases[] = {{"", 1, 64 << 10}, {"old", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Editor);
+        Views.Editor.Text = c.Editor;
+        TReadCounter counter;
+        EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+        EXPECT_EQ(counter.Read(), c.Reads * bytes.size() + c.Sample);
+        EXPECT_TRUE(Views.Editor.Text == NormaliseLineBreaks(bytes, NoLeadBytes));
+    }
+}
+
 TEST_F(TextFilesTest, LoadKeepsEditorUntouchedWhenTextIsEqual) {
     Views.Editor.Text = "a\r\nb";
     WriteBytes(Dir.File("hosts"), "a\nb");
