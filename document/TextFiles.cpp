@@ -387,15 +387,21 @@ bool LoadFileToMemo(const String& fileName) {
         // a large file is never held whole beside the editor's own copy. A file that another program changes while
         // it is read is read again from a fresh open, a few times, and never shown half old and half new.
         bool cut = false;
+        bool changed = false;
         for (int attempt = 0; !loaded; ++attempt) {
             if (attempt == LoadAttempts)
                 throw Exception("File keeps changing");
             const TTextFile file(FileNameOnThisSystem(fileName));
+            // A file found empty just after it changed is most likely being written anew (cat new > hosts empties
+            // it first), not a text of its own.
+            if (changed && file.Size() == 0)
+                continue;
             try {
                 loaded = LoadOnce(file, editor, cut);
             } catch (const TFileChanged&) {
                 // The editor kept its text; the next round reads the file as it is now.
             }
+            changed = !loaded;
         }
         CutText = cut;
     } catch (...) {

@@ -255,6 +255,7 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
             WriteBytes(path, before);
             Views.Editor.Text = when.Editor;
             bool changed = false;
+            bool loaded = false;
             int reads = 0;
             {
                 TReadCounter counter;
@@ -270,13 +271,17 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
                 };
                 counter.AfterRead = count;
                 counter.AtEnd = count;
-                EXPECT_TRUE(LoadFileToMemo(path));
+                loaded = LoadFileToMemo(path);
             }
             EXPECT_EQ(changed, !OnWindows);
-            // The editor holds the text of the file as it stands now, never a mix of before and after.
-            EXPECT_TRUE(Views.Editor.Text == NormaliseLineBreaks(ReadBytes(path), NoLeadBytes))
+            // The editor holds the text of the file as it stands now, never a mix of before and after. A file found
+            // empty after it changed is taken for one that is being written anew, and the editor keeps its text.
+            const String now = ReadBytes(path);
+            const bool emptied = changed && now.empty();
+            EXPECT_EQ(loaded, !emptied);
+            EXPECT_TRUE(Views.Editor.Text == (emptied ? when.Editor : NormaliseLineBreaks(now, NoLeadBytes)))
                 << "the editor holds " << Views.Editor.Text.size() << " bytes";
-            EXPECT_EQ(Views.Status.Text, Stamped(MsgFileOpened()));
+            EXPECT_EQ(Views.Status.Text, Stamped(emptied ? MsgOpenFailed() : MsgFileOpened()));
         }
 }
 
