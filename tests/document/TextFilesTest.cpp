@@ -24,6 +24,8 @@
 #include "platform/win32/FileCalls.h"
 #else
 #include "platform/FileCalls.h"
+
+#include <unistd.h>
 #endif
 
 namespace {
@@ -578,3 +580,35 @@ TEST_F(TextFilesTest, TheHostsPathReadsBackslashAsAFolderSeparatorAndOtherNamesA
     EXPECT_FALSE(std::filesystem::exists(Dir.File("a/b")));
     EXPECT_EQ(LoadFileToMemo(Dir.File("Windows\\System32\\drivers\\etc\\hosts")), OnWindows);
 }
+
+#ifndef _WIN32
+// Root's save of the hosts path follows the drive as the user set it, and below it no link that root did not make:
+// on a Windows drive mounted for the desktop user, the user owns every folder of the path.
+TEST_F(TextFilesTest, RootsSaveOfTheHostsPathFollowsNoLinkOfTheDrivesOwnerBelowTheDrive) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
+    const uid_t owner = 4141;
+    const std::string mount = Dir.File("mount"), etc = mount + "/Windows/System32/drivers/etc";
+    const std::string rootOnly = Dir.File("root-only");
+    std::filesystem::create_directories(etc);
+    std::filesystem::create_directory(rootOnly);
+    for (std::string folder = etc; folder.size() >= mount.size();
+         folder = std::filesystem::path(folder).parent_path().string())
+        ASSERT_EQ(lchown(folder.c_str(), owner, owner), 0);
+    WriteBytes(etc + "/hosts", "127.0.0.1 localhost\r\n");
+    // The drive itself is a link of the user's, which the user set as SystemDrive.
+    ASSERT_EQ(symlink(mount.c_str(), Dir.File("c").c_str()), 0);
+    ASSERT_EQ(lchown(Dir.File("c").c_str(), owner, owner), 0);
+    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Dir.File("c")})};
+    Views.Editor.Text = "10.0.0.1 printer\r\n";
+    ASSERT_TRUE(SaveMemoToFile(GetHostsFileName()));
+    EXPECT_EQ(ReadBytes(etc + "/hosts"), "10.0.0.1 printer\r\n");
+
+    std::filesystem::rename(etc, etc + ".old");
+    ASSERT_EQ(symlink(rootOnly.c_str(), etc.c_str()), 0);
+    ASSERT_EQ(lchown(etc.c_str(), owner, owner), 0);
+    EXPECT_FALSE(SaveMemoToFile(GetHostsFileName()));
+    EXPECT_EQ(Views.Status.Text, Stamped(MsgSaveFailed()));
+    EXPECT_TRUE(std::filesystem::is_empty(rootOnly));
+}
+#endif
