@@ -510,8 +510,8 @@ TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
 }
 
 TEST_F(TextFilesTest, ALoadOfAHugeSparseFileReadsItsDataAndSkipsItsHoles) {
-    // On Windows the holes are the ranges that FSCTL_QUERY_ALLOCATED_RANGES leaves out; only real Windows on NTFS
-    // can tell them, as Wine reports none, and the row is skipped there.
+    // On Windows the holes are the ranges that FSCTL_QUERY_ALLOCATED_RANGES leaves out of a sparse file: only real
+    // Windows on NTFS can tell them, and the test is skipped where the system cannot, as under Wine.
     const std::uint64_t size = std::uint64_t(16) << 30;
     struct TCase {
         const char* Name;

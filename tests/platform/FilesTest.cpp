@@ -113,7 +113,9 @@ TEST(ReadFileTextTest, KeepsTheBytesBeforeTheFirstNulAndTellsWhetherMoreFollowed
 
 TEST(ReadFileTextTest, SkipsTheHolesOfASparseFileAfterTheFirstNul) {
     // 16 GB of which only the first and, in one row, the last block hold data; the rest is a hole, which holds
-    // only NULs and is never read.
+    // only NULs and is never read. On Windows the holes are the ranges that FSCTL_QUERY_ALLOCATED_RANGES leaves
+    // out of a sparse file: only real Windows on NTFS can tell them, and the test is skipped where the system
+    // cannot, as under Wine.
     const std::uint64_t size = std::uint64_t(16) << 30;
     struct TCase {
         const char* Name;
