@@ -12,7 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -85,27 +91,66 @@ String NormaliseByteByByte(String text, bool (*isLeadByte)(unsigned char)) {
     return result;
 }
 
-/// The usual case, a code page without lead bytes: the breaks are found with memchr.
-String NormaliseSingleByte(String text) {
+/// The line breaks of a text in a code page without lead bytes.
+struct TBreakCount {
+    std::size_t CarriageReturns = 0, LineFeeds = 0, Pairs = 0;
+    /// Whether every break is CR LF already.
+    bool Uniform() const { return CarriageReturns == Pairs && LineFeeds == Pairs; }
+};
+
+/// The bits set in a mask that has few of them, without the processor's population count, which older x86 lacks.
+std::size_t SparseBits(unsigned mask) {
+    std::size_t bits = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++bits;
+    return bits;
+}
+
+/// Counts CR, LF and CR LF in one pass over the text, sixteen bytes at a time where the processor has the
+/// instructions for it: most blocks of a hosts file hold no break at all.
+TBreakCount CountBreaks(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    TBreakCount count;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i carriageReturn = _mm_set1_epi8('\r'), lineFeed = _mm_set1_epi8('\n');
+    // Each block also looks at the byte after it, for a CR LF that spans two blocks.
+    for (; i + 16 < size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, carriageReturn)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeed)));
+        if ((crs | lfs) == 0)
+            continue;
+        count.CarriageReturns += SparseBits(crs);
+        count.LineFeeds += SparseBits(lfs);
+        if (crs != 0) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+            const auto followed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lineFeed)));
+            count.Pairs += SparseBits(crs & followed);
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        const bool isCr = bytes[i] == '\r';
+        count.CarriageReturns += isCr;
+        count.LineFeeds += bytes[i] == '\n';
+        count.Pairs += isCr && i + 1 < size && bytes[i + 1] == '\n';
+    }
+    return count;
+}
+
+/// A text of a code page without lead bytes with its breaks made CR LF, into result.
+void NormaliseSingleByteInto(std::string_view text, const TBreakCount& count, String& result) {
+    if (count.CarriageReturns != 0) {
+        result = NormaliseByteByByte(String(text), NoLeadBytes);
+        return;
+    }
+    // LF alone, as published blocklists have it: each line is copied whole and CR LF put after it.
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    std::size_t lineFeeds = 0, carriageReturns = 0, pairs = 0;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-        ++lineFeeds;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
-        ++carriageReturns;
-        if (p + 1 < end && p[1] == '\n')
-            ++pairs;
-    }
-    if (lineFeeds == pairs && carriageReturns == pairs)
-        return text;
-    if (carriageReturns != 0)
-        return NormaliseByteByByte(std::move(text), NoLeadBytes);
-
-    // LF alone, as published blocklists have it: each line is copied whole and CR LF put after it.
-    String result;
-    ReserveRoom(result, text.size() + lineFeeds);
-    result.resize(text.size() + lineFeeds);
+    ReserveRoom(result, text.size() + count.LineFeeds);
+    result.resize(text.size() + count.LineFeeds);
     char* out = result.data();
     const char* line = begin;
     for (const char* feed; (feed = static_cast<const char*>(std::memchr(line, '\n', end - line))); line = feed + 1) {
@@ -115,7 +160,23 @@ String NormaliseSingleByte(String text) {
         *out++ = '\n';
     }
     std::memcpy(out, line, static_cast<std::size_t>(end - line));
+}
+
+/// The usual case, a code page without lead bytes.
+String NormaliseSingleByte(String text) {
+    const TBreakCount count = CountBreaks(text);
+    if (count.Uniform())
+        return text;
+    String result;
+    NormaliseSingleByteInto(text, count, result);
     return result;
+}
+
+bool HasLeadBytes(bool (*isLeadByte)(unsigned char)) {
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n' && isLeadByte(static_cast<unsigned char>(byte)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -127,17 +188,63 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
     return NormaliseSingleByte(std::move(text));
 }
 
-String TLineBreakStream::Put(std::string_view piece) {
-    String text = std::move(FHeld);
-    FHeld.clear();
-    text.append(piece);
-    const std::size_t waiting = Waiting(text);
-    FHeld.assign(text, text.size() - waiting, waiting);
-    text.resize(text.size() - waiting);
-    return NormaliseLineBreaks(std::move(text), FIsLeadByte);
+TLineBreakStream::TLineBreakStream(bool (*isLeadByte)(unsigned char))
+    : FIsLeadByte(isLeadByte),
+      FLeadBytes(HasLeadBytes(isLeadByte)) {}
+
+void TLineBreakStream::Put(std::string_view piece, const TOut& out) {
+    if (FLeadBytes) {
+        String text = std::move(FHeld);
+        FHeld.clear();
+        text.append(piece);
+        const std::size_t waiting = Waiting(text);
+        FHeld.assign(text, text.size() - waiting, waiting);
+        text.resize(text.size() - waiting);
+        const String normalised = NormaliseLineBreaks(std::move(text), FIsLeadByte);
+        if (!normalised.empty())
+            out(normalised);
+        return;
+    }
+    if (piece.empty())
+        return;
+    // A CR that ended the piece before is one break with the LF that may start this one.
+    if (!FHeld.empty()) {
+        FHeld.clear();
+        out("\r\n");
+        if (piece.front() == '\n')
+            piece.remove_prefix(1);
+    }
+    if (!piece.empty() && piece.back() == '\r') {
+        FHeld = "\r";
+        piece.remove_suffix(1);
+    }
+    const TBreakCount count = CountBreaks(piece);
+    if (count.Uniform()) {
+        if (!piece.empty())
+            out(piece);
+        return;
+    }
+    NormaliseSingleByteInto(piece, count, FMended);
+    out(FMended);
 }
 
-String TLineBreakStream::Finish() { return NormaliseLineBreaks(std::exchange(FHeld, String()), FIsLeadByte); }
+void TLineBreakStream::Finish(const TOut& out) {
+    const String normalised = NormaliseLineBreaks(std::exchange(FHeld, String()), FIsLeadByte);
+    if (!normalised.empty())
+        out(normalised);
+}
+
+String TLineBreakStream::Put(std::string_view piece) {
+    String result;
+    Put(piece, [&](std::string_view bytes) { result.append(bytes); });
+    return result;
+}
+
+String TLineBreakStream::Finish() {
+    String result;
+    Finish([&](std::string_view bytes) { result.append(bytes); });
+    return result;
+}
 
 std::size_t TLineBreakStream::Waiting(const String& text) const {
     if (text.empty())
@@ -198,46 +305,127 @@ bool LosesHostsText(const TEditorText& editor, std::string_view text, const Stri
            HoldsBytes(fileName);
 }
 
+/// How much of the name a save follows as given, links and all: for the hosts path the drive, which the user set;
+/// for any other name its folder, chosen in a dialog. Below that, root follows only links that root made.
+std::size_t FollowedAsGiven(const String& fileName) {
+    return fileName == GetHostsFileName() ? GetSystemDrive().size() : FollowTheFolder;
+}
+
+} // namespace
+
+namespace {
+
+/// Thrown out of the editor's fill when the file changed while it was read, so that the editor keeps its text.
+struct TFileChanged {};
+
+/// How many times a load reads a file that keeps changing before it gives up.
+constexpr int LoadAttempts = 3;
+/// How much of a file's start tells its share of line breaks to mend.
+constexpr std::size_t SampleSize = 64 << 10;
+
+/// The length of the file's text with its breaks made CR LF, told from the breaks of its first bytes: the editor
+/// is made that large at once, as growing it on the way would copy the whole text and hold it twice meanwhile.
+std::size_t EstimatedLength(const TTextFile& file, std::size_t capacity) {
+    const std::uint64_t size = file.Size();
+    String start = file.Start(static_cast<std::size_t>(std::min<std::uint64_t>(size, SampleSize)));
+    start.resize(std::min(start.size(), start.find('\0')));
+    std::uint64_t estimate = size;
+    if (!start.empty()) {
+        // In a code page with lead bytes a trail byte may look like a break; the estimate errs on the large side.
+        const TBreakCount count = CountBreaks(start);
+        const std::uint64_t missing = count.LineFeeds + count.CarriageReturns - 2 * count.Pairs;
+        // A margin for lines that come out longer than the first ones: a little room is cheaper than a copy.
+        estimate += size * missing / start.size() + size / 64;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(estimate, capacity));
+}
+
+/// One load of the open file into the editor; false when the file changed while it was read, with the editor as it
+/// was. cut tells whether the text lost bytes other than NUL after the first NUL, length the text's length.
+bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t& textLength) {
+    String storage;
+    const std::string_view current = editor.TextBytes(storage);
+    const std::size_t capacity = editor.TextCapacity();
+    // A file of size 0 may hold bytes all the same (those of proc and sys), made anew by every read.
+    const bool sized = file.Size() != 0;
+    std::optional<TNulReport> first;
+    std::size_t length = 0;
+    if (!current.empty() || !sized) {
+        // The first time, the text is measured and compared with the editor's.
+        bool equal = true;
+        auto measure = [&](std::string_view normalised) {
+            equal = equal && current.substr(std::min(length, current.size()), normalised.size()) == normalised;
+            length += normalised.size();
+        };
+        TLineBreakStream breaks(IsAnsiLeadByte);
+        first = file.Read(capacity, [&](std::string_view piece) { breaks.Put(piece, measure); });
+        breaks.Finish(measure);
+        if (!file.Unchanged(*first))
+            return false;
+        // Equal text is left alone, so that the caret and the scroll position stay; a file with a NUL equals no
+        // editor text.
+        if (equal && length == current.size() && !first->HasNul) {
+            cut = first->Cut;
+            textLength = length;
+            return true;
+        }
+    } else {
+        // An empty editor equals no file that has bytes: the text goes in at once, sized by the file.
+        length = EstimatedLength(file, capacity);
+    }
+    TNulReport report;
+    std::size_t appended = 0;
+    const bool taken = editor.SetTextFrom(length, [&](const TEditorText::TAppend& append) {
+        appended = 0;
+        auto put = [&](std::string_view normalised) {
+            appended += normalised.size();
+            append(normalised);
+        };
+        TLineBreakStream breaks(IsAnsiLeadByte);
+        report = file.Read(capacity, [&](std::string_view piece) { breaks.Put(piece, put); });
+        breaks.Finish(put);
+        // What the two reads saw must be the same file, so that the text is one that the file held.
+        if (!file.Unchanged(report) || (first && sized && (report.Reached != first->Reached || appended != length)))
+            throw TFileChanged();
+    });
+    if (!taken)
+        throw Exception("Text too large");
+    cut = report.Cut;
+    textLength = appended;
+    return true;
+}
+
 } // namespace
 
 bool LoadFileToMemo(const String& fileName) {
     bool loaded = false;
     try {
         TEditorText& editor = Editor();
-        // The editor holds no NUL: the file's text ends at the first one. The text goes through in pieces, twice,
-        // so that a large file is never held whole beside the editor's own copy.
-        const TTextFile file(fileName);
-        TNulReport report;
+        // The editor holds no NUL: the file's text ends at the first one. The text goes through in pieces, so that
+        // a large file is never held whole beside the editor's own copy. A file that another program changes while
+        // it is read is read again from a fresh open, a few times, and never shown half old and half new.
+        bool cut = false;
         std::size_t length = 0;
-        bool equal = true;
-        {
-            // The first time, the text is measured and compared with the editor's.
-            String storage;
-            const std::string_view current = editor.TextBytes(storage);
-            auto measure = [&](const String& normalised) {
-                equal = equal && current.substr(std::min(length, current.size()), normalised.size()) == normalised;
-                length += normalised.size();
-            };
-            TLineBreakStream breaks(IsAnsiLeadByte);
-            report = file.Read(editor.TextCapacity(), [&](std::string_view piece) { measure(breaks.Put(piece)); });
-            measure(breaks.Finish());
-            equal = equal && length == current.size();
+        bool changed = false;
+        for (int attempt = 0; !loaded; ++attempt) {
+            if (attempt == LoadAttempts)
+                throw Exception("File keeps changing");
+            const TTextFile file(fileName);
+            // A file found empty just after it changed is most likely being written anew (cat new > hosts empties
+            // it first), not a text of its own.
+            if (changed && file.Size() == 0)
+                continue;
+            try {
+                loaded = LoadOnce(file, editor, cut, length);
+            } catch (const TFileChanged&) {
+                // The editor kept its text; the next round reads the file as it is now.
+            }
+            changed = !loaded;
         }
-        // Equal text is left alone, so that the caret and the scroll position stay; a file with a NUL equals no
-        // editor text.
-        if (report.HasNul || !equal) {
-            const bool taken = editor.SetTextFrom(length, [&](const TEditorText::TAppend& append) {
-                TLineBreakStream breaks(IsAnsiLeadByte);
-                report = file.Read(editor.TextCapacity(), [&](std::string_view piece) { append(breaks.Put(piece)); });
-                append(breaks.Finish());
-            });
-            if (!taken)
-                throw Exception("Text too large");
-        }
-        editor.Origin = {report.Cut, report.Cut && length == 0};
-        loaded = true;
+        editor.Origin = {cut, cut && length == 0};
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.
+        loaded = false;
     }
     // A failure leaves the editor's text, and so what is known of it, but for the failure itself.
     if (TEditorText* editor = BoundEditor(); editor && !loaded && fileName == GetHostsFileName()) {
@@ -257,7 +445,7 @@ bool SaveMemoToFile(const String& fileName) {
         const std::string_view text = editor.TextBytes(storage);
         if (fileName == GetHostsFileName() && LosesHostsText(editor, text, fileName))
             throw Exception("The hosts file's text would be lost");
-        WriteWholeFile(fileName, text);
+        WriteWholeFile(fileName, text, FollowedAsGiven(fileName));
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 /// The text with every line break made CR LF: a lone CR, a lone LF, each of CR CR LF and LF CR gives two.
@@ -12,17 +13,29 @@ String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char));
 /// NormaliseLineBreaks over a text that comes in pieces: a CR, or a lead byte, that ends a piece waits for the next.
 class TLineBreakStream {
 public:
-    explicit TLineBreakStream(bool (*isLeadByte)(unsigned char)) : FIsLeadByte(isLeadByte) {}
-    /// The normalised bytes of the text so far that no later piece can change.
+    /// What takes the normalised bytes, valid only while it runs.
+    using TOut = std::function<void(std::string_view)>;
+
+    explicit TLineBreakStream(bool (*isLeadByte)(unsigned char));
+    /// Hands out the normalised bytes of the text so far that no later piece can change; a piece that needs no
+    /// change goes out as it stands, uncopied.
+    void Put(std::string_view piece, const TOut& out);
+    /// Hands out the normalised bytes that wait for no piece any more.
+    void Finish(const TOut& out);
+    /// Put, the bytes handed out gathered in a string.
     String Put(std::string_view piece);
-    /// The normalised bytes that wait for no piece any more.
+    /// Finish, the bytes handed out gathered in a string.
     String Finish();
 
 private:
     std::size_t Waiting(const String& text) const;
 
     bool (*FIsLeadByte)(unsigned char);
+    /// Whether the code page has lead bytes other than CR and LF, whose pairs are told from the start.
+    bool FLeadBytes = false;
     String FHeld;
+    /// The room that a piece with breaks to mend is normalised in, kept from piece to piece.
+    String FMended;
 };
 
 /// Puts the file's whole text into the editor, line breaks made uniform, and posts the outcome; true on success.

@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return std::nullopt;
             if (!fault.Short && fault.Error != EINTR)
                 ++failures;
-            // A file made here and then found locked by another copy is left to that copy.
-            if (!old && call == TCall::SetLock && fault.Error == EAGAIN && !fault.Short)
+            // A file made here and then found locked by another copy, with either kind of lock, is left to it.
+            if (!old && (call == TCall::SetLock || call == TCall::Flock) && fault.Error == EAGAIN && !fault.Short)
                 createdThenHeld = true;
             return fault;
         });

@@ -9,23 +9,29 @@
 
 /// The system calls that the file services make, one entry each, so that a test can make any of them fail.
 struct TFileCalls {
-    std::function<int(const char* path, int flags, mode_t mode)> Open;
+    /// openat(folder, path, flags, mode); AT_FDCWD as the folder takes a relative path from the working folder.
+    std::function<int(int folder, const char* path, int flags, mode_t mode)> OpenAt;
     std::function<int(int fd)> Close;
     std::function<int(int fd, struct stat* status)> FStat;
-    /// stat(path): the file that the name leads to now.
-    std::function<int(const char* path, struct stat* status)> Stat;
-    /// lstat(path): the last component itself, a symbolic link not followed.
-    std::function<int(const char* path, struct stat* status)> LStat;
+    /// fstatat(folder, path, status, flags): the file that the name leads to now.
+    std::function<int(int folder, const char* path, struct stat* status, int flags)> FStatAt;
+    /// readlinkat(fd, "", buffer, size): the target of the symbolic link that an O_PATH descriptor holds.
+    std::function<ssize_t(int fd, char* buffer, size_t size)> ReadLink;
     std::function<int(int fd, struct statfs* status)> FStatFs;
     std::function<ssize_t(int fd, const char* name, void* value, size_t size)> FGetXattr;
     /// fcntl(fd, F_OFD_SETLK, lock): a non-blocking lock held by the open file description.
     std::function<int(int fd, struct flock* lock)> SetLock;
+    /// flock(fd, operation): a BSD lock, which Linux keeps apart from the locks of fcntl.
+    std::function<int(int fd, int operation)> Flock;
     std::function<ssize_t(int fd, void* buffer, size_t count, off_t offset)> PRead;
     std::function<ssize_t(int fd, const void* buffer, size_t count, off_t offset)> PWrite;
     std::function<int(int fd, int mode, off_t offset, off_t length)> FAllocate;
+    /// lseek(fd, offset, whence), for SEEK_DATA and SEEK_HOLE.
+    std::function<off_t(int fd, off_t offset, int whence)> Seek;
     std::function<int(int fd, off_t length)> FTruncate;
     std::function<int(int fd)> FDataSync;
-    std::function<int(const char* path)> Unlink;
+    /// unlinkat(folder, path, 0).
+    std::function<int(int folder, const char* path)> UnlinkAt;
     std::function<uid_t()> EffectiveUser;
 };
 

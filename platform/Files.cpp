@@ -32,21 +32,51 @@ template <class TError> void RefuseNul(const String& fileName, const char* error
 }
 
 bool HasOtherThanNul(const char* bytes, std::size_t count) {
-    return std::any_of(bytes, bytes + count, [](char byte) { return byte != '\0'; });
+    // A word at a time: a NUL tail can be gigabytes of allocated zeros.
+    std::size_t i = 0;
+    for (; i + 4 * sizeof(std::uint64_t) <= count; i += 4 * sizeof(std::uint64_t)) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            return true;
+    }
+    return std::any_of(bytes + i, bytes + count, [](char byte) { return byte != '\0'; });
 }
 
-/// Whether a byte other than NUL follows offset; the bytes are looked at, never kept.
-bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset) {
-    std::string buffer(64 << 10, '\0');
+/// Whether a byte other than NUL follows offset, the bytes looked at, never kept, and the holes skipped. A file
+/// without a size (those of proc and sys can be endless) is read for at most budget bytes, and counts as going on
+/// with other bytes beyond them. Where the reading ended goes to reached.
+bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset, std::uint64_t budget, std::uint64_t& reached) {
+    const bool sized = file.Size() != 0;
+    std::string buffer(ReadPiece, '\0');
+    std::uint64_t read = 0;
     for (;;) {
-        const std::int64_t got = file.ReadAt(buffer.data(), buffer.size(), offset);
-        if (got < 0)
-            throw EReadError(ReadError, file.Error());
-        if (got == 0)
+        const auto data = sized ? file.DataAfter(offset) : std::optional(std::pair(offset, ~std::uint64_t(0)));
+        if (!data) {
+            // Only holes are left up to the end; the stamp tells whether the end moved.
+            reached = std::max(offset, file.Size());
             return false;
-        if (HasOtherThanNul(buffer.data(), static_cast<std::size_t>(got)))
-            return true;
-        offset += static_cast<std::uint64_t>(got);
+        }
+        for (offset = data->first; offset < data->second;) {
+            if (!sized && read >= budget) {
+                reached = offset;
+                return true;
+            }
+            const std::uint64_t left = data->second - offset;
+            const std::int64_t got = file.ReadAt(buffer.data(), std::min<std::uint64_t>(buffer.size(), left), offset);
+            if (got < 0)
+                throw EReadError(ReadError, file.Error());
+            if (got == 0) {
+                reached = offset;
+                return false;
+            }
+            offset += static_cast<std::uint64_t>(got);
+            read += static_cast<std::uint64_t>(got);
+            if (HasOtherThanNul(buffer.data(), static_cast<std::size_t>(got))) {
+                reached = file.Size() ? file.Size() : offset;
+                return true;
+            }
+        }
     }
 }
 
@@ -65,8 +95,10 @@ TNulReport ReadPiecesUpToNul(TSystemFile& file, std::size_t limit, const std::fu
         const std::int64_t got = file.ReadAt(buffer.get(), want, offset);
         if (got < 0)
             throw EReadError(ReadError, file.Error());
-        if (got == 0)
+        if (got == 0) {
+            report.Reached = offset;
             return report;
+        }
         offset += static_cast<std::uint64_t>(got);
         const auto count = static_cast<std::size_t>(got);
         const auto* nul = static_cast<const char*>(std::memchr(buffer.get(), '\0', count));
@@ -77,21 +109,23 @@ TNulReport ReadPiecesUpToNul(TSystemFile& file, std::size_t limit, const std::fu
         piece(std::string_view(buffer.get(), before));
         if (nul) {
             report.HasNul = true;
-            report.Cut = HasOtherThanNul(nul + 1, count - before - 1) || RestHasOtherThanNul(file, offset);
+            report.Reached = offset;
+            report.Cut =
+                HasOtherThanNul(nul + 1, count - before - 1) ||
+                RestHasOtherThanNul(file, offset, limit - std::min<std::uint64_t>(limit, offset), report.Reached);
+            if (report.Cut && file.Size() != 0)
+                report.Reached = file.Size();
             return report;
         }
     }
 }
 
-/// Every byte from the start to the end; expected is the size as last seen.
-bool ReadAll(TSystemFile& file, TByteBuffer& content, std::size_t expected) {
-    // A byte more than expected, so that a file grown meanwhile shows at once.
-    content = TByteBuffer(expected + 1);
+/// The first count bytes; fewer where the file ends before them.
+bool ReadStart(TSystemFile& file, TByteBuffer& content, std::size_t count) {
+    content = TByteBuffer(count);
     std::size_t size = 0;
-    for (;;) {
-        if (size == content.Size())
-            content.Grow(content.Size() * 2);
-        const std::int64_t got = file.ReadAt(content.Data() + size, content.Size() - size, size);
+    while (size < count) {
+        const std::int64_t got = file.ReadAt(content.Data() + size, count - size, size);
         if (got < 0)
             return false;
         if (got == 0)
@@ -102,27 +136,41 @@ bool ReadAll(TSystemFile& file, TByteBuffer& content, std::size_t expected) {
     return true;
 }
 
-/// One save in place: every check before the first byte changes, then the new bytes, and on failure the old ones
-/// back, or the file that it made removed.
+/// One save in place: every check before the first byte changes, then the new bytes over the old ones, flushed,
+/// and only then the old tail cut off. Until the cut, the old bytes are only those that the new ones overwrote,
+/// so only those are kept for putting back: a save's memory goes with the new text, not the old file.
 class TInPlaceSave {
 public:
     explicit TInPlaceSave(std::unique_ptr<TSystemFile> file) : FFile(std::move(file)) {}
 
     void Run(std::string_view bytes) {
+        FBytes = bytes;
         if (!FFile->MayOverwrite())
             Refuse(FFile->Error());
-        TByteBuffer old;
-        if (!FFile->Created() && !ReadAll(*FFile, old, static_cast<std::size_t>(FFile->Size())))
-            Refuse(FFile->Error());
+        FOldSize = FFile->Created() ? 0 : FFile->Size();
+        const auto overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(FOldSize, bytes.size()));
+        if (overwritten != 0) {
+            if (!ReadStart(*FFile, FOld, overwritten))
+                Refuse(FFile->Error());
+            // A file shorter than its size said ends where its bytes end.
+            if (FOld.Size() < overwritten)
+                FOldSize = FOld.Size();
+        }
         // A save that runs out of space midway could not be sure of room for putting the old bytes back either.
-        if (!FFile->HasRoom(bytes.size(), old.Size()))
+        if (!FFile->HasRoom(bytes.size(), FOldSize))
             Refuse(FFile->Error());
         // Reserving growth first lets a failed reservation leave the file exactly as it was.
-        if (bytes.size() > old.Size() && !FFile->Reserve(bytes.size()))
+        if (bytes.size() > FOldSize && !FFile->Reserve(bytes.size()))
             Refuse(FFile->Error());
-        if (!Replace(bytes))
-            Undo(old.View(), FFile->Error());
-        // The bytes are on disk once the flush has succeeded, so what closing reports no longer matters.
+        if (!WriteAll(bytes) || !FFile->Flush())
+            Undo(FFile->Error());
+        // Up to here the old tail is untouched, so that the old bytes kept put the file back whole.
+        if (!FFile->Truncate(bytes.size()))
+            Undo(FFile->Error());
+        // The new bytes have been on disk since the flush above, and the file now holds them alone, as every
+        // reader sees it: a flush that fails now only leaves the length's reaching the disk unknown. The old tail
+        // is gone by then, so the old file could not come back anyway.
+        FFile->Flush();
     }
 
 private:
@@ -138,22 +186,26 @@ private:
         return true;
     }
 
-    /// Writes bytes over the file from the start and cuts it to their length, on disk when it returns true.
-    bool Replace(std::string_view bytes) {
-        if (!WriteAll(bytes))
+    /// Puts the old bytes back over the new ones and cuts off what the new text added.
+    bool PutBack() {
+        if (!WriteAll(FOld.View()))
             return false;
-        if (!FFile->Truncate(bytes.size()))
-            return false;
-        FTouched = true;
-        return FFile->Flush();
+        return FBytes.size() <= FOldSize || FFile->Truncate(FOldSize);
     }
 
-    [[noreturn]] void Undo(std::string_view old, int code) {
+    [[noreturn]] void Undo(int code) {
         if (FFile->Created()) {
             if (!FFile->RemoveCreated())
                 throw EFileDamaged(WriteError, code);
-        } else if (FTouched && !Replace(old)) {
-            throw EFileDamaged(WriteError, code);
+        } else if (FTouched) {
+            if (!PutBack()) {
+                // Neither text can be promised now; one whole text is still better than the new one over the old.
+                if (WriteAll(FBytes))
+                    FFile->Truncate(FBytes.size());
+                throw EFileDamaged(WriteError, code);
+            }
+            if (!FFile->Flush())
+                throw EFileDamaged(WriteError, code);
         }
         throw EWriteError(WriteError, code);
     }
@@ -165,6 +217,9 @@ private:
     }
 
     std::unique_ptr<TSystemFile> FFile;
+    std::string_view FBytes;
+    TByteBuffer FOld;
+    std::uint64_t FOldSize = 0;
     bool FTouched = false;
 };
 
@@ -183,6 +238,27 @@ TNulReport TTextFile::Read(std::size_t limit, const std::function<void(std::stri
     return ReadPiecesUpToNul(*FFile, limit, piece);
 }
 
+String TTextFile::Start(std::size_t count) const {
+    String bytes(count, '\0');
+    std::size_t size = 0;
+    while (size < count) {
+        const std::int64_t got = FFile->ReadAt(bytes.data() + size, count - size, size);
+        if (got < 0)
+            throw EReadError(ReadError, FFile->Error());
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+bool TTextFile::Unchanged(const TNulReport& read) const {
+    // A read that ends before the size seen at open met a file cut short meanwhile, or a file system whose reads
+    // end early: either way, not the whole file.
+    return (FFile->Size() == 0 || read.Reached == FFile->Size()) && FFile->Unchanged();
+}
+
 TFileText ReadFileText(const String& fileName, std::size_t limit) {
     const TTextFile file(fileName);
     TFileText result;
@@ -191,9 +267,9 @@ TFileText ReadFileText(const String& fileName, std::size_t limit) {
     return result;
 }
 
-void WriteWholeFile(const String& fileName, std::string_view bytes) {
+void WriteWholeFile(const String& fileName, std::string_view bytes, std::size_t followed) {
     RefuseNul<EFCreateError>(fileName, CreateError);
-    TInPlaceSave(TSystemFile::OpenForSave(fileName)).Run(bytes);
+    TInPlaceSave(TSystemFile::OpenForSave(fileName, followed)).Run(bytes);
 }
 
 std::optional<std::uint32_t> ParseNtfsAttrib(std::string_view value) {

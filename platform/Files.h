@@ -27,12 +27,15 @@ std::string SystemPath(const String& fileName);
 /// A path in the form of Windows as this system names it: on Linux "\" read as "/", on Windows unchanged.
 String WindowsPathToSystem(const String& path);
 
-/// What a read tells of a file's NULs.
+/// What a read tells of a file's NULs, and how far it went.
 struct TNulReport {
     /// Whether the file holds a NUL at all.
     bool HasNul = false;
-    /// Whether a byte other than NUL follows the first NUL, so that the text is not all the file has to say.
+    /// Whether a byte other than NUL follows the first NUL, so that the text is not all the file has to say; also
+    /// when a file without a size went on beyond the limit, all NULs so far.
     bool Cut = false;
+    /// The offset where the reading ended: the file's end, as far as the read could tell.
+    std::uint64_t Reached = 0;
 };
 
 /// What a read keeps of a file: its bytes before the first NUL.
@@ -55,8 +58,15 @@ public:
     /// The size when it was opened; 0 for the files of proc and sys, which do have bytes.
     std::size_t Size() const;
     /// Hands the bytes before the first NUL on in pieces of at most 1 MB, valid while piece runs; throws
-    /// EReadError, also before handing on more than limit bytes in all.
+    /// EReadError, also before handing on more than limit bytes in all. Holes after the first NUL are skipped, and
+    /// a file without a size is read no further than limit bytes in all.
     TNulReport Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const;
+    /// Up to count bytes from the start, fewer where the file ends first, NULs and all; throws EReadError.
+    String Start(std::size_t count) const;
+    /// Whether the file is as it was when it was opened, and the read that gave the report saw all of it: its
+    /// size and change time are the same, its name still leads to it, and the read ended at its size (a file of
+    /// size 0 may end anywhere). false means that another program changed the file while it was read.
+    bool Unchanged(const TNulReport& read) const;
 
 private:
     std::unique_ptr<TSystemFile> FFile;
@@ -66,9 +76,15 @@ private:
 /// or EReadError also when more than limit bytes before the first NUL would be kept.
 TFileText ReadFileText(const String& fileName, std::size_t limit);
 
+/// For WriteWholeFile: the name's folder, however it is reached, is taken as given.
+constexpr std::size_t FollowTheFolder = static_cast<std::size_t>(-1);
+
 /// Makes bytes the file's whole content, in place, creating it when missing; throws EFCreateError, EWriteError when
 /// the file is as it was (a file that the call made is removed), or EFileDamaged when putting it back failed too.
-void WriteWholeFile(const String& fileName, std::string_view bytes);
+/// Its memory and time go with the length of bytes, whatever the old file's size. For root on Linux the name is
+/// followed as given in its first followed bytes only; below them, a symbolic link that root does not own refuses
+/// the save.
+void WriteWholeFile(const String& fileName, std::string_view bytes, std::size_t followed = FollowTheFolder);
 
 /// The attributes in the four-byte little-endian form of system.ntfs_attrib and user.cifs.dosattrib; none for any
 /// other size.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // The file primitives that each system's folder (posix/, win32/) gives the shared load and save of Files.cpp, which
 // alone decides their order; only the platform library includes it.
@@ -20,8 +22,9 @@ public:
     /// Opens the existing regular file for reading, shared with other readers only; throws EFOpenError.
     static std::unique_ptr<TSystemFile> OpenForLoad(const String& fileName);
     /// Opens the regular file for reading and writing without sharing, creating it when missing; throws
-    /// EFCreateError, or EFileDamaged when a file it made could not be removed again.
-    static std::unique_ptr<TSystemFile> OpenForSave(const String& fileName);
+    /// EFCreateError, or EFileDamaged when a file it made could not be removed again. For root on Linux the name
+    /// is followed as given only in its first followed bytes; below them only symbolic links that root owns are.
+    static std::unique_ptr<TSystemFile> OpenForSave(const String& fileName, std::size_t followed);
 
     /// The size as last seen.
     std::uint64_t Size() const { return FSize; }
@@ -38,6 +41,12 @@ public:
     bool Reserve(std::uint64_t size);
     /// Reads up to count bytes at offset: the count read, 0 at the end, -1 on failure.
     std::int64_t ReadAt(char* buffer, std::size_t count, std::uint64_t offset);
+    /// The bytes that a range of data at or after offset spans, start and end, with the holes before it skipped;
+    /// none when only holes follow. Where the system cannot tell, everything from offset on.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> DataAfter(std::uint64_t offset);
+    /// Whether the file still has the size and change time that it had when OpenForLoad opened it, and its name
+    /// still leads to it.
+    bool Unchanged();
     /// Writes up to count bytes at offset: the count written, at least 1, or -1 on failure (a write that moves
     /// nothing found the volume full).
     std::int64_t WriteAt(const char* buffer, std::size_t count, std::uint64_t offset);
@@ -50,11 +59,23 @@ public:
     bool RemoveCreated();
 
 private:
+    /// What tells a change of the file's bytes: its size and the times of its last change and write.
+    struct TStamp {
+        std::uint64_t Size = 0;
+        std::int64_t Changed = 0;
+        std::int64_t Written = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+
     TSystemFile() = default;
     bool Fail();
+    std::optional<TStamp> Stamp();
 
     std::intptr_t FHandle = -1; ///< the descriptor, or the HANDLE's value
+    /// The folder that the name was resolved in, where a save walked it (Linux); -1 for the working folder.
+    std::intptr_t FFolder = -1;
     String FName;
+    TStamp FOpened;
     std::uint64_t FSize = 0;
     /// The file's identity once known: device and inode, or volume serial number and file index.
     std::uint64_t FVolume = 0;

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <climits>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -51,6 +54,11 @@ public:
     }
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
+    TFileHandle(TFileHandle&& other) noexcept : FFd(other.Release()) {}
+    TFileHandle& operator=(TFileHandle&& other) noexcept {
+        TFileHandle closed(std::exchange(FFd, other.Release()));
+        return *this;
+    }
 
     int Fd() const { return FFd; }
     /// Gives the descriptor up without closing it.
@@ -68,34 +76,159 @@ int FStat(int fd, struct stat& status) {
     return RetryInterrupted([&] { return FileCalls().FStat(fd, &status); });
 }
 
-/// Opens the regular file that path leads to; -1 with errno set otherwise, ENOENT when nothing has that name.
-/// The name is first taken as a bare reference that opens nothing, so that a device is refused before an open
+int OpenAt(int folder, const std::string& path, int flags) {
+    return RetryInterrupted([&] { return FileCalls().OpenAt(folder, path.c_str(), flags | O_CLOEXEC, 0); });
+}
+
+/// Opens the regular file that path leads to from folder; -1 with errno set otherwise, ENOENT when nothing has that
+/// name. The name is first taken as a bare reference that opens nothing, so that a device is refused before an open
 /// could set it going (a tape rewinds, a watchdog arms); the file is then reopened through that reference, which
-/// reaches this very file whatever the name leads to by then.
-int OpenRegularFile(const std::string& path, int flags, struct stat& status) {
-    TFileHandle reference(RetryInterrupted([&] { return FileCalls().Open(path.c_str(), O_PATH | O_CLOEXEC, 0); }));
+/// reaches this very file whatever the name leads to by then. With noFollow a symbolic link is refused too.
+int OpenRegularFile(int folder, const std::string& path, int flags, struct stat& status, bool noFollow = false) {
+    TFileHandle reference(OpenAt(folder, path, O_PATH | (noFollow ? O_NOFOLLOW : 0)));
     if (reference.Fd() < 0 || FStat(reference.Fd(), status) != 0)
         return -1;
     if (!S_ISREG(status.st_mode)) {
-        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        errno = S_ISDIR(status.st_mode) ? EISDIR : S_ISLNK(status.st_mode) ? ELOOP : EINVAL;
         return -1;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(reference.Fd());
-    return RetryInterrupted([&] { return FileCalls().Open(self.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0); });
+    return OpenAt(AT_FDCWD, self, flags | O_NOCTTY);
 }
 
-/// Takes a lock over the whole file; false, with errno set, only while another process holds a conflicting one.
-/// A file system that cannot lock (NFS without a lock manager, some FUSE mounts) lets the operation go on without
+/// The file systems whose BSD locks are byte-range locks on the server, the very locks that the lock of fcntl takes
+/// there: a second, exclusive one over the same file would stand in its own way.
+bool EmulatesFlock(const struct statfs& fs) {
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+    case 0x6969u:     // NFS
+    case 0x517Bu:     // SMB
+    case 0xFF534D42u: // CIFS
+    case 0xFE534D42u: // SMB2
+    case 0x01021997u: // 9p, as WSL mounts Windows drives
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// How taking a lock ended.
+enum class TLock { Taken, HeldElsewhere, Failed };
+
+/// Whether a lock call's failure means another process holds a conflicting lock; any other failure is taken for a
+/// file system that cannot lock (NFS without a lock manager, some FUSE mounts), where the operation goes on without
 /// sharing, as refusing would make every load and save fail there.
-bool LockWholeFile(int fd, short type) {
+bool HeldElsewhere(int error) { return error == EAGAIN || error == EACCES || error == EWOULDBLOCK; }
+
+/// Takes a lock over the whole file, of both kinds that Linux programs use: an open-file-description lock, which
+/// meets the locks of fcntl, and a BSD lock, which meets those of flock, kept apart from them by Linux.
+TLock LockWholeFile(int fd, short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
-    if (RetryInterrupted([&] { return FileCalls().SetLock(fd, &lock); }) == 0)
-        return true;
-    return errno != EAGAIN && errno != EACCES;
+    if (RetryInterrupted([&] { return FileCalls().SetLock(fd, &lock); }) != 0 && HeldElsewhere(errno))
+        return TLock::HeldElsewhere;
+    if (type == F_WRLCK) {
+        struct statfs fs {};
+        if (RetryInterrupted([&] { return FileCalls().FStatFs(fd, &fs); }) != 0)
+            return TLock::Failed;
+        if (EmulatesFlock(fs))
+            return TLock::Taken;
+    }
+    const int operation = (type == F_WRLCK ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (RetryInterrupted([&] { return FileCalls().Flock(fd, operation); }) != 0 && HeldElsewhere(errno))
+        return TLock::HeldElsewhere;
+    return TLock::Taken;
+}
+
+/// The parts of a path between its separators, in order; empty parts and "." left out.
+std::deque<std::string> Components(std::string_view path) {
+    std::deque<std::string> parts;
+    while (!path.empty()) {
+        const std::size_t slash = std::min(path.find('/'), path.size());
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty() && part != ".")
+            parts.emplace_back(part);
+        path.remove_prefix(std::min(slash + 1, path.size()));
+    }
+    return parts;
+}
+
+/// Where a walked name ends: the folder that holds its last component, and that component.
+struct TWalked {
+    TFileHandle Folder;
+    std::string Leaf;
+};
+
+/// Walks below the folder that followed names, one component at a time through references that open nothing, and
+/// follows only the symbolic links that root owns: a link made by anybody else, at any component, refuses the save.
+/// A component that another program swaps meanwhile cannot send the save elsewhere, as each step starts from the
+/// reference that the step before it checked. Throws EFCreateError.
+TWalked WalkAsRoot(const std::string& followed, const std::string& rest) {
+    auto fail = [](int code) -> TWalked { throw EFCreateError(CreateError, code); };
+    auto openFolder = [&](const std::string& path) {
+        TFileHandle folder(OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY));
+        if (folder.Fd() < 0)
+            fail(errno);
+        return folder;
+    };
+    TWalked walked{openFolder(!followed.empty() ? followed : !rest.empty() && rest[0] == '/' ? "/" : "."), {}};
+    std::deque<std::string> parts = Components(rest);
+    if (parts.empty())
+        return fail(EISDIR);
+    // As many links as the system itself follows in one name.
+    int links = 0;
+    while (!parts.empty()) {
+        std::string part = std::move(parts.front());
+        parts.pop_front();
+        const bool last = parts.empty();
+        TFileHandle step(OpenAt(walked.Folder.Fd(), part, O_PATH | O_NOFOLLOW));
+        if (step.Fd() < 0) {
+            // A missing last component is the file that the save makes, never following a link to make it.
+            if (last && errno == ENOENT) {
+                walked.Leaf = part;
+                return walked;
+            }
+            return fail(errno);
+        }
+        struct stat status {};
+        if (FStat(step.Fd(), status) != 0)
+            return fail(errno);
+        if (S_ISLNK(status.st_mode)) {
+            if (status.st_uid != 0)
+                return fail(EACCES);
+            if (++links > 40)
+                return fail(ELOOP);
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length =
+                RetryInterrupted([&] { return FileCalls().ReadLink(step.Fd(), target.data(), target.size()); });
+            if (length < 0)
+                return fail(errno);
+            if (static_cast<std::size_t>(length) >= target.size())
+                return fail(ENAMETOOLONG);
+            target.resize(static_cast<std::size_t>(length));
+            std::deque<std::string> through = Components(target);
+            if (through.empty() && target.find('/') == std::string::npos)
+                return fail(ENOENT);
+            parts.insert(parts.begin(), through.begin(), through.end());
+            if (!target.empty() && target[0] == '/')
+                walked.Folder = openFolder("/");
+            if (parts.empty()) {
+                // A link to a folder ("/" or "."): the save has no file to write.
+                return fail(EISDIR);
+            }
+            continue;
+        }
+        if (last) {
+            walked.Leaf = part;
+            return walked;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return fail(ENOTDIR);
+        walked.Folder = std::move(step);
+    }
+    return fail(ENOENT);
 }
 
 /// The value of an extended attribute; none where the file has no such attribute; throws where it cannot be read.
@@ -150,27 +283,6 @@ bool CopiesOnWrite(const struct statfs& fs) {
     }
 }
 
-/// Refuses, for root, a symbolic link at the name that neither root nor the folder's owner made: in a folder
-/// that others may write, such a link would send the text into a file of the link maker's choice.
-void RefuseForeignLink(const std::string& path) {
-    if (FileCalls().EffectiveUser() != 0)
-        return;
-    struct stat link {};
-    if (RetryInterrupted([&] { return FileCalls().LStat(path.c_str(), &link); }) != 0) {
-        if (errno == ENOENT)
-            return;
-        throw EFCreateError(CreateError, errno);
-    }
-    if (!S_ISLNK(link.st_mode))
-        return;
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    struct stat owner {};
-    if (RetryInterrupted([&] { return FileCalls().Stat(folder.empty() ? "." : folder.c_str(), &owner); }) != 0)
-        throw EFCreateError(CreateError, errno);
-    if (link.st_uid != 0 && link.st_uid != owner.st_uid)
-        throw EFCreateError(CreateError, EACCES);
-}
-
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 } // namespace
@@ -183,35 +295,70 @@ String WindowsPathToSystem(const String& path) {
     return result;
 }
 
-TSystemFile::~TSystemFile() { TFileHandle closed(Fd(FHandle)); }
+TSystemFile::~TSystemFile() {
+    TFileHandle closed(Fd(FHandle));
+    TFileHandle folder(Fd(FFolder));
+}
 
 bool TSystemFile::Fail() {
     FError = errno;
     return false;
 }
 
+std::optional<TSystemFile::TStamp> TSystemFile::Stamp() {
+    struct stat status {};
+    if (FStat(Fd(FHandle), status) != 0) {
+        Fail();
+        return std::nullopt;
+    }
+    auto nanoseconds = [](const struct timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    FVolume = status.st_dev;
+    FIndex = status.st_ino;
+    return TStamp{static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_ctim), nanoseconds(status.st_mtim)};
+}
+
 std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
     file->FName = SystemPath(fileName);
     struct stat status {};
-    file->FHandle = OpenRegularFile(file->FName, O_RDONLY | O_NONBLOCK, status);
+    file->FHandle = OpenRegularFile(AT_FDCWD, file->FName, O_RDONLY | O_NONBLOCK, status);
     if (file->FHandle < 0)
         throw EFOpenError(OpenError, errno);
-    file->FSize = static_cast<std::uint64_t>(status.st_size);
-    // A shared read lock: it fails while a writer holds the file and keeps writers out meanwhile.
-    if (!LockWholeFile(Fd(file->FHandle), F_RDLCK))
+    // Shared read locks: they fail while a writer holds the file and keep writers out meanwhile.
+    if (LockWholeFile(Fd(file->FHandle), F_RDLCK) != TLock::Taken)
         throw EFOpenError(OpenError, errno);
+    // The stamp comes after the lock, so that a writer that was still at work before it shows as a change.
+    const auto stamp = file->Stamp();
+    if (!stamp)
+        throw EFOpenError(OpenError, file->FError);
+    file->FOpened = *stamp;
+    file->FSize = stamp->Size;
+    file->FIdentified = true;
     return file;
 }
 
-std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
+std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, std::size_t followed) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
-    const std::string& path = file->FName = SystemPath(fileName);
-    RefuseForeignLink(path);
+    file->FName = SystemPath(fileName);
+    int folder = AT_FDCWD;
+    std::string leaf = file->FName;
+    const bool asRoot = FileCalls().EffectiveUser() == 0;
+    if (asRoot) {
+        // Root writes where another user's link points only if root made the link: in a folder that others may
+        // write (a Windows drive mounted for the desktop user), such a link would send the text anywhere.
+        const std::size_t split = followed == std::string::npos ? fileName.rfind('/') : followed;
+        const std::size_t at = split == std::string::npos ? 0 : std::min(split, fileName.size());
+        TWalked walked = WalkAsRoot(SystemPath(fileName.substr(0, at)), SystemPath(fileName.substr(at)));
+        folder = walked.Folder.Fd();
+        file->FFolder = walked.Folder.Release();
+        leaf = walked.Leaf;
+    }
     struct stat status {};
     // Another program may make or remove the name between the tries; a few rounds settle it.
     for (int attempt = 0; attempt < 3 && file->FHandle < 0; ++attempt) {
-        int fd = OpenRegularFile(path, O_RDWR | O_NONBLOCK, status);
+        int fd = OpenRegularFile(folder, leaf, O_RDWR | O_NONBLOCK, status, asRoot);
         if (fd >= 0) {
             file->FHandle = fd;
             // Root passes the mode bits, but a read-only file refuses the save for everybody.
@@ -221,11 +368,14 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
         }
         if (errno != ENOENT)
             throw EFCreateError(CreateError, errno);
-        fd = RetryInterrupted(
-            [&] { return FileCalls().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666); });
+        // O_EXCL follows no link at the last component: a link put there meanwhile makes the open fail.
+        fd = RetryInterrupted([&] {
+            return FileCalls().OpenAt(folder, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        });
         if (fd >= 0) {
             file->FHandle = fd;
             file->FCreated = true;
+            file->FName = leaf;
             if (FStat(fd, status) != 0) {
                 const int code = errno;
                 if (!file->RemoveCreated())
@@ -242,10 +392,19 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
     }
     if (file->FHandle < 0)
         throw EFCreateError(CreateError, EEXIST);
-    // A lock held elsewhere means another program has the file; a file made here is then theirs to keep.
-    if (!LockWholeFile(Fd(file->FHandle), F_WRLCK))
+    switch (LockWholeFile(Fd(file->FHandle), F_WRLCK)) {
+    case TLock::Taken:
+        return file;
+    case TLock::HeldElsewhere:
+        // Another program has the file; a file made here is then theirs to keep.
         throw EFCreateError(CreateError, errno);
-    return file;
+    case TLock::Failed:
+        break;
+    }
+    const int code = errno;
+    if (file->FCreated && !file->RemoveCreated())
+        throw EFileDamaged(CreateError, code);
+    throw EFCreateError(CreateError, code);
 }
 
 bool TSystemFile::MayOverwrite() {
@@ -343,15 +502,45 @@ bool TSystemFile::Flush() {
     return true;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> TSystemFile::DataAfter(std::uint64_t offset) {
+    const std::pair<std::uint64_t, std::uint64_t> everything{offset, std::numeric_limits<std::uint64_t>::max()};
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return everything;
+    const off_t data =
+        RetryInterrupted([&] { return FileCalls().Seek(Fd(FHandle), static_cast<off_t>(offset), SEEK_DATA); });
+    if (data < 0)
+        return errno == ENXIO ? std::nullopt : std::optional(everything);
+    const off_t hole = RetryInterrupted([&] { return FileCalls().Seek(Fd(FHandle), data, SEEK_HOLE); });
+    if (hole < data)
+        return std::pair<std::uint64_t, std::uint64_t>(static_cast<std::uint64_t>(data), everything.second);
+    return std::pair<std::uint64_t, std::uint64_t>(static_cast<std::uint64_t>(data), static_cast<std::uint64_t>(hole));
+}
+
+bool TSystemFile::Unchanged() {
+    const std::uint64_t volume = FVolume, index = FIndex;
+    const auto now = Stamp();
+    if (!now || !(*now == FOpened))
+        return false;
+    // A file put in its place by rename is no longer the file that the name means.
+    struct stat named {};
+    if (RetryInterrupted([&] { return FileCalls().FStatAt(AT_FDCWD, FName.c_str(), &named, 0); }) != 0)
+        return Fail();
+    return named.st_dev == volume && named.st_ino == index;
+}
+
 bool TSystemFile::RemoveCreated() {
-    const char* path = FName.c_str();
+    const char* leaf = FName.c_str();
+    const int folder = FFolder >= 0 ? Fd(FFolder) : AT_FDCWD;
+    auto unlink = [&] {
+        return RetryInterrupted([&] { return FileCalls().UnlinkAt(folder, leaf); }) == 0 || errno == ENOENT;
+    };
     // A file whose identity could not even be asked for was made an instant ago: the name is the best guide.
     if (!FIdentified)
-        return RetryInterrupted([&] { return FileCalls().Unlink(path); }) == 0 || errno == ENOENT;
+        return unlink();
     struct stat named {};
-    if (RetryInterrupted([&] { return FileCalls().Stat(path, &named); }) != 0)
+    if (RetryInterrupted([&] { return FileCalls().FStatAt(folder, leaf, &named, AT_SYMLINK_NOFOLLOW); }) != 0)
         return errno == ENOENT;
     if (named.st_dev != FVolume || named.st_ino != FIndex)
         return true;
-    return RetryInterrupted([&] { return FileCalls().Unlink(path); }) == 0 || errno == ENOENT;
+    return unlink();
 }

@@ -22,6 +22,8 @@ TFileCalls SystemFileCalls() {
     calls.CloseHandle = ::CloseHandle;
     calls.GetFileType = ::GetFileType;
     calls.GetFileInformationByHandle = ::GetFileInformationByHandle;
+    calls.GetFileInformationByHandleEx = ::GetFileInformationByHandleEx;
+    calls.DeviceIoControl = ::DeviceIoControl;
     calls.GetFinalPathNameByHandleW = ::GetFinalPathNameByHandleW;
     calls.GetDiskFreeSpaceExW = ::GetDiskFreeSpaceExW;
     calls.SetFileInformationByHandle = ::SetFileInformationByHandle;

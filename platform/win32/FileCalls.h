@@ -12,6 +12,11 @@ struct TFileCalls {
     std::function<BOOL(HANDLE file)> CloseHandle;
     std::function<DWORD(HANDLE file)> GetFileType;
     std::function<BOOL(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information)> GetFileInformationByHandle;
+    std::function<BOOL(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)>
+        GetFileInformationByHandleEx;
+    std::function<BOOL(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
+                       LPOVERLAPPED at)>
+        DeviceIoControl;
     std::function<DWORD(HANDLE file, LPWSTR path, DWORD size, DWORD flags)> GetFinalPathNameByHandleW;
     std::function<BOOL(LPCWSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total, PULARGE_INTEGER free)>
         GetDiskFreeSpaceExW;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <windows.h>
+#include <winioctl.h>
 
 // Files with the system's own share modes and attributes. Every name goes to the system as UTF-16 made with the
 // program's code page table, so that a name means the same file on every Windows language.
@@ -224,10 +226,14 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {
     if (!IsDiskFile(handle, information))
         throw EFOpenError(OpenError, static_cast<int>(GetLastError()));
     file->FSize = Join(information.nFileSizeHigh, information.nFileSizeLow);
+    const auto stamp = file->Stamp();
+    if (!stamp)
+        throw EFOpenError(OpenError, file->FError);
+    file->FOpened = *stamp;
     return file;
 }
 
-std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName) {
+std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, std::size_t /*followed*/) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
     file->FHandle = Value(INVALID_HANDLE_VALUE);
     file->FName = fileName;
@@ -360,4 +366,45 @@ bool TSystemFile::RemoveCreated() {
     return FileCalls().SetFileInformationByHandle(Handle(FHandle), FileDispositionInfo, &disposition,
                                                   sizeof disposition) ||
            GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+std::optional<TSystemFile::TStamp> TSystemFile::Stamp() {
+    BY_HANDLE_FILE_INFORMATION information{};
+    FILE_BASIC_INFO times{};
+    if (!FileCalls().GetFileInformationByHandle(Handle(FHandle), &information) ||
+        !FileCalls().GetFileInformationByHandleEx(Handle(FHandle), FileBasicInfo, &times, sizeof times)) {
+        Fail();
+        return std::nullopt;
+    }
+    return TStamp{Join(information.nFileSizeHigh, information.nFileSizeLow), times.ChangeTime.QuadPart,
+                  times.LastWriteTime.QuadPart};
+}
+
+bool TSystemFile::Unchanged() {
+    // The load's share mode keeps writers out, and without FILE_SHARE_DELETE the file can be neither renamed nor
+    // removed while it is open; the stamp still tells a file system that enforces no share modes.
+    const auto now = Stamp();
+    return now && *now == FOpened;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> TSystemFile::DataAfter(std::uint64_t offset) {
+    const std::pair<std::uint64_t, std::uint64_t> everything{offset, ~std::uint64_t(0)};
+    if (offset >= FSize)
+        return std::nullopt;
+    // Only sparse files have ranges that the system knows to be zero; any other file comes back as one range.
+    FILE_ALLOCATED_RANGE_BUFFER query{};
+    query.FileOffset.QuadPart = static_cast<LONGLONG>(offset);
+    query.Length.QuadPart = static_cast<LONGLONG>(FSize - offset);
+    FILE_ALLOCATED_RANGE_BUFFER range{};
+    DWORD returned = 0;
+    const BOOL ok = FileCalls().DeviceIoControl(Handle(FHandle), FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query,
+                                                &range, sizeof range, &returned, nullptr);
+    // A buffer of one range takes the first of many, and reports that more follow.
+    if (!ok && GetLastError() != ERROR_MORE_DATA)
+        return everything;
+    if (returned < sizeof range)
+        return ok ? std::nullopt : std::optional(everything);
+    const auto start = static_cast<std::uint64_t>(range.FileOffset.QuadPart);
+    const auto end = start + static_cast<std::uint64_t>(range.Length.QuadPart);
+    return std::pair<std::uint64_t, std::uint64_t>(std::max(start, offset), end);
 }

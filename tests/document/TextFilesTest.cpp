@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -26,6 +28,8 @@
 #include "platform/win32/FileCalls.h"
 #else
 #include "platform/FileCalls.h"
+
+#include <unistd.h>
 #endif
 
 namespace {
@@ -38,8 +42,18 @@ public:
 #ifdef _WIN32
         FileCalls().ReadFile = [this, real = FileCalls().ReadFile](HANDLE file, LPVOID buffer, DWORD count,
                                                                    LPDWORD done, LPOVERLAPPED at) {
+            if (Instead) {
+                const std::uint64_t offset = at ? (std::uint64_t(at->OffsetHigh) << 32) | at->Offset : 0;
+                if (auto got = Instead(offset)) {
+                    if (done)
+                        *done = static_cast<DWORD>(*got);
+                    return TRUE;
+                }
+            }
             const BOOL ok = real(file, buffer, count, done, at);
             FRead += ok && done ? *done : 0;
+            if (ok && done && *done != 0 && AfterRead)
+                AfterRead();
             // A read at an offset past the end fails with ERROR_HANDLE_EOF.
             const bool atEnd = ok ? done && *done == 0 : GetLastError() == ERROR_HANDLE_EOF;
             if (atEnd && count != 0 && AtEnd) {
@@ -51,8 +65,13 @@ public:
         };
 #else
         FileCalls().PRead = [this, real = FileCalls().PRead](int fd, void* buffer, size_t count, off_t offset) {
+            if (Instead)
+                if (auto got = Instead(static_cast<std::uint64_t>(offset)))
+                    return static_cast<ssize_t>(*got);
             ssize_t got = real(fd, buffer, count, offset);
             FRead += got > 0 ? static_cast<std::size_t>(got) : 0;
+            if (got > 0 && AfterRead)
+                AfterRead();
             if (got == 0 && count != 0 && AtEnd)
                 AtEnd();
             return got;
@@ -60,6 +79,10 @@ public:
 #endif
     }
     std::function<void()> AtEnd;
+    /// Runs after every read that moved bytes.
+    std::function<void()> AfterRead;
+    /// Where it gives a count, a read at that offset moves that many bytes instead, without reaching the file.
+    std::function<std::optional<std::size_t>(std::uint64_t offset)> Instead;
     std::size_t Read() const { return FRead; }
 
 private:
@@ -182,26 +205,156 @@ TEST(LineBreakStreamTest, GivesTheWholeTextsBreaksWhereverThePiecesEnd) {
                 }
 }
 
-TEST_F(TextFilesTest, AFileChangedBetweenTheTwoReadsOfALoadGivesTheTextOfTheSecond) {
-    Views.Editor.Text = "old";
-    WriteBytes(Dir.File("hosts"), "short\n");
-    // The first read measures the text; once it has seen the end, another program makes the file longer than the
-    // room that the read took for its size when it was opened.
-    int ends = 0;
-    TReadCounter reads;
-    reads.AtEnd = [&] {
-        if (++ends != 1)
-            return;
-        try {
-            WriteBytes(Dir.File("hosts"), String(10000, 'y') + "\nlonger");
-        } catch (const std::runtime_error&) {
-            // On Windows the load's share mode keeps the writer out.
-        }
+namespace {
+
+/// Lines of a hosts file, LF-ended, size bytes in all, each naming its number with the tag.
+String HostsLines(const char* tag, std::size_t size) {
+    String text;
+    char line[64];
+    for (int i = 0; text.size() < size; ++i)
+        text.append(line,
+                    static_cast<std::size_t>(std::snprintf(line, sizeof line, "0.0.0.0 %s-%07d.example\n", tag, i)));
+    text.resize(size);
+    return text;
+}
+
+} // namespace
+
+TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAsThatFilesText) {
+    // Three reads of 1 MB each and a bit: a change in the middle of a pass lands between two of its reads.
+    const std::size_t size = (3 << 20) + 100;
+    const String before = HostsLines("old", size);
+    struct TChange {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+    } changes[] = {
+        {"grows",
+         [](const std::string& path) {
+             std::ofstream out(path, std::ios::binary | std::ios::app);
+             if (!(out << "\n10.0.0.1 x\n").flush())
+                 throw std::runtime_error("cannot append to " + path);
+         }},
+        {"shrinks", [&](const std::string& path) { std::filesystem::resize_file(path, size / 2); }},
+        {"is truncated to nothing", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+        {"is rewritten in place, as cat new > hosts does",
+         [&](const std::string& path) { WriteBytes(path, HostsLines("new", size)); }},
+        {"is replaced by rename",
+         [&](const std::string& path) {
+             WriteBytes(path + ".new", HostsLines("new", size));
+             std::filesystem::rename(path + ".new", path);
+         }},
     };
-    EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
-    EXPECT_EQ(ends, 2);
-    // Where the writer was kept out, both reads saw the first text.
-    EXPECT_EQ(Views.Editor.Text, OnWindows ? String("short\r\n") : String(10000, 'y') + "\r\nlonger");
+    // When the change comes: after this many reads, the end of the file counted as one; each pass reads four pieces.
+    struct TWhen {
+        const char* Name;
+        String Editor;
+        int Reads;
+    } whens[] = {
+        {"during the first of two passes", "old", 1}, {"between the two passes", "old", 5},
+        {"during the second pass", "old", 6},         {"during the only pass of an empty editor", "", 1},
+        {"at the end of the only pass", "", 5},
+    };
+    for (const auto& when : whens)
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(change.Name) + ", " + when.Name);
+            const std::string path = Dir.File("hosts");
+            WriteBytes(path, before);
+            Views.Editor.Text = when.Editor;
+            bool changed = false;
+            bool loaded = false;
+            int reads = 0;
+            {
+                TReadCounter counter;
+                auto count = [&] {
+                    if (++reads != when.Reads || changed)
+                        return;
+                    try {
+                        change.Make(path);
+                        changed = true;
+                    } catch (const std::runtime_error&) {
+                        // On Windows the load's share mode keeps the writer out.
+                    }
+                };
+                counter.AfterRead = count;
+                counter.AtEnd = count;
+                loaded = LoadFileToMemo(path);
+            }
+            EXPECT_EQ(changed, !OnWindows);
+            // The editor holds the text of the file as it stands now, never a mix of before and after. A file found
+            // empty after it changed is taken for one that is being written anew, and the editor keeps its text.
+            const String now = ReadBytes(path);
+            const bool emptied = changed && now.empty();
+            EXPECT_EQ(loaded, !emptied);
+            EXPECT_TRUE(Views.Editor.Text == (emptied ? when.Editor : NormaliseLineBreaks(now, NoLeadBytes)))
+                << "the editor holds " << Views.Editor.Text.size() << " bytes";
+            EXPECT_EQ(Views.Status.Text, Stamped(emptied ? MsgOpenFailed() : MsgFileOpened()));
+        }
+}
+
+TEST_F(TextFilesTest, ALoadWhoseReadsEndBeforeTheFilesSizeFailsAndKeepsTheEditor) {
+    // As a file system does whose reads end before the size that it reports.
+    const String bytes = HostsLines("old", (2 << 20) + 10);
+    WriteBytes(Dir.File("hosts"), bytes);
+    struct TCase {
+        const char* Name;
+        int EarlyEnds;
+        bool Loaded;
+    } cases[] = {{"once", 1, true}, {"every time", 1000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const String& editor : {String("kept"), String()}) {
+            Views.Editor.Text = editor;
+            int ends = 0;
+            TReadCounter counter;
+            counter.Instead = [&](std::uint64_t offset) -> std::optional<std::size_t> {
+                if (offset >= (1 << 20) && ends < c.EarlyEnds) {
+                    ++ends;
+                    return 0;
+                }
+                return std::nullopt;
+            };
+            EXPECT_EQ(LoadFileToMemo(Dir.File("hosts")), c.Loaded);
+            EXPECT_TRUE(Views.Editor.Text == (c.Loaded ? NormaliseLineBreaks(bytes, NoLeadBytes) : editor));
+            EXPECT_EQ(Views.Status.Text, Stamped(c.Loaded ? MsgFileOpened() : MsgOpenFailed()));
+        }
+    }
+}
+
+TEST_F(TextFilesTest, ALoadOfAFileThatKeepsChangingFailsAfterAFewTriesAndKeepsTheEditor) {
+    if (OnWindows)
+        GTEST_SKIP() << "the load's share mode keeps every writer out";
+    const std::string path = Dir.File("hosts");
+    WriteBytes(path, HostsLines("old", (2 << 20) + 10));
+    for (const String& editor : {String("kept"), String()}) {
+        Views.Editor.Text = editor;
+        int rewrites = 0;
+        TReadCounter counter;
+        counter.AtEnd = [&] { WriteBytes(path, HostsLines(++rewrites % 2 ? "new" : "old", (2 << 20) + 10)); };
+        EXPECT_FALSE(LoadFileToMemo(path));
+        EXPECT_EQ(Views.Editor.Text, editor);
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgOpenFailed()));
+        EXPECT_LE(rewrites, 6);
+    }
+}
+
+TEST_F(TextFilesTest, ALoadReadsTheFileOnceIntoAnEmptyEditorAndTwiceIntoOneThatHoldsAText) {
+    // An empty editor equals no file that has bytes, so there is nothing to compare; a text might equal the file's.
+    const String bytes = HostsLines("old", (2 << 20) + 10);
+    WriteBytes(Dir.File("hosts"), bytes);
+    struct TCase {
+        String Editor;
+        std::size_t Reads;
+        /// The start that tells the share of breaks to mend, and so the editor's size.
+        std::size_t Sample;
+    } cases[] = {{"", 1, 64 << 10}, {"old", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Editor);
+        Views.Editor.Text = c.Editor;
+        TReadCounter counter;
+        EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
+        EXPECT_EQ(counter.Read(), c.Reads * bytes.size() + c.Sample);
+        EXPECT_TRUE(Views.Editor.Text == NormaliseLineBreaks(bytes, NoLeadBytes));
+    }
 }
 
 TEST_F(TextFilesTest, LoadKeepsEditorUntouchedWhenTextIsEqual) {
@@ -358,6 +511,49 @@ TEST_F(TextFilesTest, ALoadTellsWhetherItCutTextOffAtANulUntilTheNextLoad) {
     }
     ASSERT_TRUE(LoadFileToMemo(Dir.File("hosts")));
     EXPECT_FALSE(Views.Editor.Origin.Cut);
+}
+
+TEST_F(TextFilesTest, ALoadOfAHugeSparseFileReadsItsDataAndSkipsItsHoles) {
+    // On Windows the holes are the ranges that FSCTL_QUERY_ALLOCATED_RANGES leaves out of a sparse file: only real
+    // Windows on NTFS can tell them, and the test is skipped where the system cannot, as under Wine.
+    const std::uint64_t size = std::uint64_t(16) << 30;
+    struct TCase {
+        const char* Name;
+        bool ByteNearTheEnd;
+    } cases[] = {{"padded with NULs", false}, {"a byte near the end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const String& editor : {String("old"), String()}) {
+            const std::string path = Dir.File("sparse");
+            if (!MakeSparseFile(path, size))
+                GTEST_SKIP() << "this file system keeps no sparse files";
+            WriteBytesAt(path, 0, std::string("127.0.0.1 localhost\n\0", 21));
+            if (c.ByteNearTheEnd)
+                WriteBytesAt(path, size - 10, "x");
+            Views.Editor.Text = editor;
+            TReadCounter counter;
+            EXPECT_TRUE(LoadFileToMemo(path));
+            EXPECT_EQ(Views.Editor.Text, "127.0.0.1 localhost\r\n");
+            EXPECT_EQ(Views.Editor.Origin.Cut, c.ByteNearTheEnd);
+            // Two passes of the first block and the one near the end at most.
+            EXPECT_LE(counter.Read(), std::size_t(4) << 20);
+        }
+    }
+}
+
+TEST_F(TextFilesTest, ALoadOfAnEndlessFileOfNoSizeStopsOnceItHasReadWhatTheEditorHolds) {
+    if (OnWindows)
+        GTEST_SKIP() << "Windows has no proc file system";
+    // The page map of a process gives 8 bytes for every page of its address space: NULs first, for the pages
+    // never mapped, and so many of them that a read to the end would go on for hours.
+    Views.Editor.Capacity = 8 << 20;
+    Views.Editor.Text = "old";
+    TReadCounter counter;
+    EXPECT_TRUE(LoadFileToMemo("/proc/self/pagemap"));
+    EXPECT_EQ(Views.Editor.Text, "");
+    EXPECT_TRUE(Views.Editor.Origin.Cut);
+    // Each of the two passes reads what the editor holds, and a piece more.
+    EXPECT_LE(counter.Read(), 2 * (Views.Editor.Capacity + (1 << 20)));
 }
 
 TEST_F(TextFilesTest, ALoadStopsReadingOnceTheTextIsMoreThanTheEditorHolds) {
@@ -564,3 +760,35 @@ TEST(HostsPathTest, ASystemDriveThatTheCodePageCannotSpellFailsTheLoadAndTheSave
         }
     }
 }
+
+#ifndef _WIN32
+// Root's save of the hosts path follows the drive as the user set it, and below it no link that root did not make:
+// on a Windows drive mounted for the desktop user, the user owns every folder of the path.
+TEST_F(TextFilesTest, RootsSaveOfTheHostsPathFollowsNoLinkOfTheDrivesOwnerBelowTheDrive) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
+    const uid_t owner = 4141;
+    const std::string mount = Dir.File("mount"), etc = mount + "/Windows/System32/drivers/etc";
+    const std::string rootOnly = Dir.File("root-only");
+    std::filesystem::create_directories(etc);
+    std::filesystem::create_directory(rootOnly);
+    for (std::string folder = etc; folder.size() >= mount.size();
+         folder = std::filesystem::path(folder).parent_path().string())
+        ASSERT_EQ(lchown(folder.c_str(), owner, owner), 0);
+    WriteBytes(etc + "/hosts", "127.0.0.1 localhost\r\n");
+    // The drive itself is a link of the user's, which the user set as SystemDrive.
+    ASSERT_EQ(symlink(mount.c_str(), Dir.File("c").c_str()), 0);
+    ASSERT_EQ(lchown(Dir.File("c").c_str(), owner, owner), 0);
+    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Dir.File("c")})};
+    Views.Editor.Text = "10.0.0.1 printer\r\n";
+    ASSERT_TRUE(SaveMemoToFile(GetHostsFileName()));
+    EXPECT_EQ(ReadBytes(etc + "/hosts"), "10.0.0.1 printer\r\n");
+
+    std::filesystem::rename(etc, etc + ".old");
+    ASSERT_EQ(symlink(rootOnly.c_str(), etc.c_str()), 0);
+    ASSERT_EQ(lchown(etc.c_str(), owner, owner), 0);
+    EXPECT_FALSE(SaveMemoToFile(GetHostsFileName()));
+    EXPECT_EQ(Views.Status.Text, Stamped(MsgSaveFailed()));
+    EXPECT_TRUE(std::filesystem::is_empty(rootOnly));
+}
+#endif

@@ -111,6 +111,37 @@ TEST(ReadFileTextTest, KeepsTheBytesBeforeTheFirstNulAndTellsWhetherMoreFollowed
     }
 }
 
+TEST(ReadFileTextTest, SkipsTheHolesOfASparseFileAfterTheFirstNul) {
+    // 16 GB of which only the first and, in one row, the last block hold data; the rest is a hole, which holds
+    // only NULs and is never read. On Windows the holes are the ranges that FSCTL_QUERY_ALLOCATED_RANGES leaves
+    // out of a sparse file: only real Windows on NTFS can tell them, and the test is skipped where the system
+    // cannot, as under Wine.
+    const std::uint64_t size = std::uint64_t(16) << 30;
+    struct TCase {
+        const char* Name;
+        bool ByteNearTheEnd;
+    } cases[] = {{"padded with NULs", false}, {"a byte near the end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        if (!MakeSparseFile(path, size))
+            GTEST_SKIP() << "this file system keeps no sparse files";
+        WriteBytesAt(path, 0, std::string("127.0.0.1 localhost\r\n\0", 22));
+        if (c.ByteNearTheEnd)
+            WriteBytesAt(path, size - 10, "x");
+        TFileFaults faults(TFileFaults::TDecide{});
+        const TFileText text = ReadFileText(path, 1 << 20);
+        EXPECT_EQ(text.Text, "127.0.0.1 localhost\r\n");
+        EXPECT_TRUE(text.HasNul);
+        EXPECT_EQ(text.Cut, c.ByteNearTheEnd);
+        // A read of 1 MB at most before the NUL, and of the one data block near the end.
+        EXPECT_LE(std::count_if(faults.Calls().begin(), faults.Calls().end(),
+                                [](const TFileCall& call) { return call.Step == TFileStep::Read; }),
+                  8);
+    }
+}
+
 TEST(ReadFileTextTest, RefusesMoreBytesBeforeTheFirstNulThanTheLimit) {
     TTempDir dir;
     WriteBytes(dir.File("ten"), "0123456789");
@@ -479,6 +510,19 @@ TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
          {{Flush}, {Remove, 1, true}},
          {Failed, Failed, {TEnd::Damaged, true}}},
         {"every close fails", {{Close, 1, true}}, {Saved, Saved, Saved}},
+        // The old tail is cut only once the new bytes are on disk, so that until then the old bytes that the new
+        // ones overwrote are all it takes to put the file back.
+        {"truncation fails, and so does every later one",
+         {{Truncate, 1, true}},
+         {{TEnd::Damaged, true}, Failed, Failed}},
+        {"truncation fails, and so does the flush after putting the old bytes back",
+         {{Truncate}, {Flush, 2}},
+         {{TEnd::Damaged, false}, {TEnd::Damaged, false}, Failed}},
+        {"truncation fails, and so does the write that puts the old bytes back",
+         {{Truncate}, {Write, 2}},
+         {{TEnd::Damaged, true}, {TEnd::Damaged, true}, Failed}},
+        // The file holds the new bytes alone by then, on disk since the first flush.
+        {"the flush after the cut fails", {{Flush, 2}}, {Saved, Saved, Saved}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -539,17 +583,19 @@ TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
         const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
         const auto isWrite = [](const TFileCall& call) { return call.Step == TFileStep::Write; };
         const auto firstWrite = std::find_if(clean.Calls.begin(), clean.Calls.end(), isWrite) - clean.Calls.begin();
-        const auto lastBeforeClose = std::find_if(clean.Calls.rbegin(), clean.Calls.rend(),
-                                                  [](const TFileCall& call) { return call.Step != TFileStep::Close; })
-                                         .base() -
-                                     clean.Calls.begin();
+        // The last flush makes lasting the cut of the old tail, after the new bytes were flushed.
+        const auto lastFlush = std::find_if(clean.Calls.rbegin(), clean.Calls.rend(),
+                                            [](const TFileCall& call) { return call.Step == TFileStep::Flush; })
+                                   .base() -
+                               clean.Calls.begin() - 1;
         for (std::size_t k = 0; k < clean.Calls.size(); ++k) {
             SCOPED_TRACE("from call " + std::to_string(k) + ", " + CallName(clean.Calls[k]));
             const TSaveRun run = RunSave(c.Old, c.New, [&](std::size_t index, const TFileCall& call) {
                 return index >= k ? std::optional<TSystemFault>(EverydayFault(call)) : std::nullopt;
             });
-            if (static_cast<std::ptrdiff_t>(k) >= lastBeforeClose) {
-                // Only closing failed: the bytes were on disk already.
+            if (static_cast<std::ptrdiff_t>(k) >= lastFlush) {
+                // Only the flush after the cut failed, or closing: the new bytes were on disk already, and the file
+                // holds them alone.
                 EXPECT_FALSE(run.Threw());
                 EXPECT_EQ(run.Content, c.New);
                 continue;

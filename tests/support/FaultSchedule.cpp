@@ -38,28 +38,30 @@ void WrapTransfer(std::function<ssize_t(int, TBuffer, size_t, off_t)>& call, TCa
 
 const char* CallName(TCall call) {
     static const char* const names[] = {
-        "open",  "close",  "fstat",     "stat",      "lstat",     "fstatfs", "fgetxattr", "fcntl(F_OFD_SETLK)",
-        "pread", "pwrite", "fallocate", "ftruncate", "fdatasync", "unlink"};
+        "openat", "close", "fstat", "fstatat", "readlinkat", "fstatfs",   "fgetxattr", "fcntl(F_OFD_SETLK)",
+        "flock",  "pread", "lseek", "pwrite",  "fallocate",  "ftruncate", "fdatasync", "unlinkat"};
     return names[static_cast<int>(call)];
 }
 
 TFaultSchedule::TFaultSchedule(TDecide decide) : FDecide(std::move(decide)), FSaved(FileCalls()) {
     const std::function<std::optional<TFault>(TCall)> next = [this](TCall call) { return Next(call); };
     TFileCalls& calls = FileCalls();
-    Wrap(calls.Open, TCall::Open, next);
+    Wrap(calls.OpenAt, TCall::OpenAt, next);
     Wrap(calls.Close, TCall::Close, next);
     Wrap(calls.FStat, TCall::FStat, next);
-    Wrap(calls.Stat, TCall::Stat, next);
-    Wrap(calls.LStat, TCall::LStat, next);
+    Wrap(calls.FStatAt, TCall::FStatAt, next);
+    Wrap(calls.ReadLink, TCall::ReadLink, next);
     Wrap(calls.FStatFs, TCall::FStatFs, next);
     Wrap(calls.FGetXattr, TCall::FGetXattr, next);
     Wrap(calls.SetLock, TCall::SetLock, next);
+    Wrap(calls.Flock, TCall::Flock, next);
     WrapTransfer(calls.PRead, TCall::PRead, next);
+    Wrap(calls.Seek, TCall::Seek, next);
     WrapTransfer(calls.PWrite, TCall::PWrite, next);
     Wrap(calls.FAllocate, TCall::FAllocate, next);
     Wrap(calls.FTruncate, TCall::FTruncate, next);
     Wrap(calls.FDataSync, TCall::FDataSync, next);
-    Wrap(calls.Unlink, TCall::Unlink, next);
+    Wrap(calls.UnlinkAt, TCall::UnlinkAt, next);
 }
 
 TFaultSchedule::~TFaultSchedule() { FileCalls() = FSaved; }

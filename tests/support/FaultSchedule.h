@@ -9,20 +9,22 @@
 
 /// The file services' system calls, as a schedule names them.
 enum class TCall {
-    Open,
+    OpenAt,
     Close,
     FStat,
-    Stat,
-    LStat,
+    FStatAt,
+    ReadLink,
     FStatFs,
     FGetXattr,
     SetLock,
+    Flock,
     PRead,
+    Seek,
     PWrite,
     FAllocate,
     FTruncate,
     FDataSync,
-    Unlink
+    UnlinkAt
 };
 
 /// The call's name, for test messages.

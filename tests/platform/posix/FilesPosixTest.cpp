@@ -4,23 +4,30 @@
 #include "platform/FileCalls.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/LockedElsewhere.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -105,6 +112,51 @@ TEST(WriteWholeFileTest, OverwritesInPlaceKeepingIdentityAndMode) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_size, 0);
+}
+
+namespace {
+
+/// The process's peak resident size so far, in KB, as proc tells it.
+long PeakKilobytes() {
+    const std::string status = ReadBytes("/proc/self/status");
+    const std::size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+} // namespace
+
+TEST(WriteWholeFileTest, ASmallSaveOverAHugeFileTakesMemoryForTheNewTextAlone) {
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory stands in the way of measuring the peak";
+    TTempDir dir;
+    const std::string path = dir.File("hosts");
+    // 2 GB, all of it a hole but the first line.
+    if (!MakeSparseFile(path, std::uint64_t(2) << 30))
+        GTEST_SKIP() << "this file system keeps no sparse files";
+    WriteBytesAt(path, 0, OldBytes);
+    std::string bytes;
+    while (bytes.size() < (25 << 10))
+        bytes += NewBytes;
+    pid_t child = fork();
+    if (child == 0) {
+        // The peak so far is set back to what the process holds now, so that only the save's own growth counts.
+        const int clear = open("/proc/self/clear_refs", O_WRONLY);
+        if (clear < 0 || write(clear, "5", 1) != 1)
+            _exit(3);
+        close(clear);
+        const long before = PeakKilobytes();
+        try {
+            WriteWholeFile(path, bytes);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(before > 0 && PeakKilobytes() - before <= 8 * 1024 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save's peak grew by more than 8 MB; 2: it failed; 3: no peak reset";
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(WriteWholeFileTest, CreatesAMissingFileWithTheNormalMode) {
@@ -255,6 +307,93 @@ TEST(FileSharingTest, AFileSystemWithoutLocksLetsLoadsAndSavesGoOnUnshared) {
     }
 }
 
+TEST(FileSharingTest, EachKindOfLockThatASecondProcessHoldsDecidesLikeItsShareMode) {
+    // A reader's lock keeps writers out and lets readers in; a writer's lock keeps everybody out; and a save, which
+    // shares nothing, is kept out by any lock at all, whether of fcntl or of flock.
+    struct TCase {
+        TLockKind Kind;
+        bool LoadWorks;
+    } cases[] = {
+        {TLockKind::OfdRead, true},       {TLockKind::OfdWrite, false},   {TLockKind::ProcessRead, true},
+        {TLockKind::ProcessWrite, false}, {TLockKind::FlockShared, true}, {TLockKind::FlockExclusive, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LockKindName(c.Kind));
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        {
+            TFileLockedElsewhere holder(path, c.Kind);
+            if (c.LoadWorks) {
+                EXPECT_EQ(ReadText(path), OldBytes);
+            } else {
+                EXPECT_THROW(ReadText(path), EFOpenError);
+            }
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+        }
+        WriteWholeFile(path, NewBytes);
+        EXPECT_EQ(ReadBytes(path), NewBytes);
+        // The load and the save let go of both kinds of lock.
+        EXPECT_NO_THROW(TFileLockedElsewhere(path, TLockKind::FlockExclusive));
+        EXPECT_NO_THROW(TFileLockedElsewhere(path, TLockKind::OfdWrite));
+    }
+}
+
+TEST(FileSharingTest, AFileSystemWithoutBsdLocksLetsLoadsAndSavesGoOnUnshared) {
+    struct TCase {
+        int Error;
+        bool Works;
+    } cases[] = {{ENOLCK, true}, {EINVAL, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EWOULDBLOCK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.Error));
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TScopedFileCalls restore;
+        FileCalls().Flock = [&](int, int) { return static_cast<int>(Fail(c.Error)); };
+        if (c.Works) {
+            EXPECT_EQ(ReadText(path), OldBytes);
+            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
+            EXPECT_EQ(ReadBytes(path), NewBytes);
+        } else {
+            EXPECT_THROW(ReadText(path), EFOpenError);
+            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+        }
+    }
+}
+
+TEST(FileSharingTest, ASaveTakesNoBsdLockWhereTheFileSystemMakesItTheLockOfFcntl) {
+    // NFS, SMB and 9p pass a BSD lock to the server as a lock over a range, which the save's own lock of fcntl
+    // holds already: an exclusive second one would stand in its own way there.
+    struct TCase {
+        const char* Name;
+        long Type;
+        bool Takes;
+    } cases[] = {{"ext4", 0xEF53, true},      {"NFS", 0x6969, false},    {"CIFS", 0xFF534D42, false},
+                 {"SMB2", 0xFE534D42, false}, {"9p", 0x01021997, false}, {"FUSE", 0x65735546, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, OldBytes);
+        TScopedFileCalls restore;
+        FileCalls().FStatFs = [&](int, struct statfs* fs) {
+            *fs = {};
+            fs->f_type = c.Type;
+            return 0;
+        };
+        int exclusive = 0;
+        FileCalls().Flock = [&, real = FileCalls().Flock](int fd, int operation) {
+            exclusive += (operation & LOCK_EX) != 0;
+            return real(fd, operation);
+        };
+        WriteWholeFile(path, NewBytes);
+        EXPECT_EQ(exclusive, c.Takes ? 1 : 0);
+    }
+}
+
 TEST(FileSharingTest, AFileMadeHereThatAnotherCopyTookIsLeftToIt) {
     TTempDir dir;
     const std::string path = dir.File("copy");
@@ -394,33 +533,228 @@ TEST(FailedSaveTest, KeepsTheFileUnderARealFileSizeLimitWithTheProgramsSignals) 
     EXPECT_EQ(ReadBytes(path), OldBytes);
 }
 
-TEST(FailedSaveTest, RefusesRootALinkThatNeitherRootNorTheFoldersOwnerMade) {
+namespace {
+
+/// The user who owns the drive's folders, as a Windows drive mounted for the desktop user has them.
+constexpr uid_t DriveOwner = 4141;
+
+/// A Windows drive whose folders the desktop user owns, with a hosts file, and beside it what root alone may
+/// touch: a file and a folder that a link of the user's could send root's save into.
+struct TUserDrive {
+    TTempDir Dir;
+    std::string Drive = Dir.File("c");
+    std::string Etc = Drive + "/Windows/System32/drivers/etc";
+    std::string Hosts = Etc + "/hosts";
+    std::string Secret = Dir.File("shadow");
+    std::string RootOnly = Dir.File("root-only");
+
+    TUserDrive() {
+        chmod(Dir.Path().c_str(), 0755);
+        std::filesystem::create_directories(Etc);
+        for (std::string folder = Etc; folder.size() >= Drive.size();
+             folder = std::filesystem::path(folder).parent_path().string())
+            Own(folder);
+        WriteBytes(Hosts, OldBytes);
+        Own(Hosts);
+        WriteBytes(Secret, "root:x:0:0\n");
+        chmod(Secret.c_str(), 0600);
+        std::filesystem::create_directory(RootOnly);
+        chmod(RootOnly.c_str(), 0700);
+    }
+
+    static void Own(const std::string& path) {
+        if (lchown(path.c_str(), DriveOwner, DriveOwner) != 0)
+            throw std::runtime_error("cannot give " + path + " to the drive's owner");
+    }
+
+    /// Replaces the name with a symbolic link to target, made by owner.
+    static void Link(const std::string& name, const std::string& target, uid_t owner) {
+        std::filesystem::rename(name, name + ".old");
+        if (symlink(target.c_str(), name.c_str()) != 0 || lchown(name.c_str(), owner, owner) != 0)
+            throw std::runtime_error("cannot link " + name);
+    }
+
+    /// Whether root's save left what root alone may touch as it was.
+    void ExpectNothingWrittenOutside() const {
+        EXPECT_EQ(ReadBytes(Secret), "root:x:0:0\n");
+        EXPECT_TRUE(std::filesystem::is_empty(RootOnly));
+    }
+
+    /// Root's save of the hosts path, the drive followed as the user set it.
+    void Save(const std::string& bytes) const { WriteWholeFile(Hosts, bytes, Drive.size()); }
+};
+
+} // namespace
+
+TEST(FailedSaveTest, RootFollowsNoLinkThatRootDidNotMakeBelowTheDrive) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root is refused a link; this test runs as another user";
-    // A folder that anybody may write, owned by a user of its own, as permissive NTFS mounts are.
+    struct TCase {
+        const char* Name;
+        /// Makes the links in the drive.
+        std::function<void(const TUserDrive&)> Plant;
+        bool Saves;
+    } cases[] = {
+        {"no link", [](const TUserDrive&) {}, true},
+        {"hosts, a link of the drive's owner to a root-only file",
+         [](const TUserDrive& d) { d.Link(d.Hosts, d.Secret, DriveOwner); }, false},
+        {"etc, a link of the drive's owner to a root-only folder",
+         [](const TUserDrive& d) { d.Link(d.Etc, d.RootOnly, DriveOwner); }, false},
+        {"drivers, a link of the drive's owner to a root-only folder",
+         [](const TUserDrive& d) {
+             std::filesystem::create_directories(d.RootOnly + "/etc");
+             std::filesystem::remove(d.RootOnly + "/etc");
+             d.Link(std::filesystem::path(d.Etc).parent_path().string(), d.RootOnly, DriveOwner);
+         },
+         false},
+        {"hosts, a link of another user to a file in the drive",
+         [](const TUserDrive& d) {
+             WriteBytes(d.Etc + "/other", OldBytes);
+             d.Link(d.Hosts, "other", 4242);
+         },
+         false},
+        {"etc, a link of root within the drive",
+         [](const TUserDrive& d) {
+             std::filesystem::rename(d.Etc, d.Etc + ".moved");
+             ASSERT_EQ(symlink("etc.moved", d.Etc.c_str()), 0);
+         },
+         true},
+        {"hosts, a link of root to an absolute path in the drive",
+         [](const TUserDrive& d) {
+             std::filesystem::rename(d.Hosts, d.Hosts + ".moved");
+             ASSERT_EQ(symlink((d.Hosts + ".moved").c_str(), d.Hosts.c_str()), 0);
+         },
+         true},
+        {"the drive itself, a link of its owner, as the user set it",
+         [](const TUserDrive& d) {
+             std::filesystem::rename(d.Drive, d.Drive + "-mount");
+             ASSERT_EQ(symlink((d.Drive + "-mount").c_str(), d.Drive.c_str()), 0);
+             ASSERT_EQ(lchown(d.Drive.c_str(), DriveOwner, DriveOwner), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUserDrive drive;
+        c.Plant(drive);
+        if (c.Saves) {
+            EXPECT_NO_THROW(drive.Save(NewBytes));
+            EXPECT_EQ(ReadBytes(drive.Hosts), NewBytes);
+        } else {
+            EXPECT_THROW(drive.Save(NewBytes), EFCreateError);
+        }
+        drive.ExpectNothingWrittenOutside();
+    }
+}
+
+TEST(FailedSaveTest, RootRefusesALinkAtTheLastComponentOfAChosenNameEvenOfTheFoldersOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
     struct TCase {
         const char* Name;
         uid_t LinkOwner;
         bool Saves;
     } cases[] = {{"a link of another user", 4242, false},
-                 {"a link of the folder's owner", 4141, true},
+                 {"a link of the folder's owner", DriveOwner, false},
                  {"a link of root", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TTempDir dir;
-        const std::string folder = dir.File("etc"), target = dir.File("target"), link = folder + "/hosts";
-        std::filesystem::create_directory(folder);
-        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-        ASSERT_EQ(chown(folder.c_str(), 4141, 4141), 0);
-        WriteBytes(target, OldBytes);
-        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        TUserDrive drive;
+        const std::string link = drive.Etc + "/copy";
+        ASSERT_EQ(symlink(drive.Secret.c_str(), link.c_str()), 0);
         ASSERT_EQ(lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
         if (c.Saves) {
             EXPECT_NO_THROW(WriteWholeFile(link, NewBytes));
-            EXPECT_EQ(ReadBytes(target), NewBytes);
+            EXPECT_EQ(ReadBytes(drive.Secret), NewBytes);
         } else {
             EXPECT_THROW(WriteWholeFile(link, NewBytes), EFCreateError);
-            EXPECT_EQ(ReadBytes(target), OldBytes);
+            drive.ExpectNothingWrittenOutside();
+        }
+    }
+}
+
+namespace {
+
+/// A second process of the drive's owner that swaps a folder for a link of its own whenever it is asked to.
+class TFolderSwapper {
+public:
+    TFolderSwapper(const std::string& folder, const std::string& target) {
+        if (pipe(FAsk) != 0 || pipe(FDone) != 0)
+            throw std::runtime_error("pipe failed");
+        FPid = fork();
+        if (FPid == 0) {
+            close(FAsk[1]);
+            close(FDone[0]);
+            if (setgid(DriveOwner) != 0 || setuid(DriveOwner) != 0)
+                _exit(2);
+            char byte;
+            while (read(FAsk[0], &byte, 1) == 1) {
+                const bool swapped = rename(folder.c_str(), (folder + ".old").c_str()) == 0 &&
+                                     symlink(target.c_str(), folder.c_str()) == 0;
+                const char answer = swapped ? '1' : '0';
+                if (write(FDone[1], &answer, 1) != 1)
+                    _exit(3);
+            }
+            _exit(0);
+        }
+        close(FAsk[0]);
+        close(FDone[1]);
+    }
+    ~TFolderSwapper() {
+        close(FAsk[1]);
+        close(FDone[0]);
+        waitpid(FPid, nullptr, 0);
+    }
+    TFolderSwapper(const TFolderSwapper&) = delete;
+    TFolderSwapper& operator=(const TFolderSwapper&) = delete;
+
+    /// Swaps the folder and waits until it is done; false when the swap failed.
+    bool Swap() {
+        char answer = '0';
+        return write(FAsk[1], "s", 1) == 1 && read(FDone[0], &answer, 1) == 1 && answer == '1';
+    }
+
+private:
+    int FAsk[2], FDone[2];
+    pid_t FPid = -1;
+};
+
+} // namespace
+
+TEST(FailedSaveTest, RootsSaveGoesNowhereElseWhenTheDrivesOwnerSwapsAFolderAtAnyStep) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
+    std::size_t calls = 0;
+    {
+        TUserDrive drive;
+        TFileFaults counted(TFileFaults::TDecide{});
+        drive.Save(NewBytes);
+        calls = counted.Calls().size();
+    }
+    ASSERT_GT(calls, 3u);
+    for (std::size_t k = 0; k < calls; ++k) {
+        SCOPED_TRACE("swapped before call " + std::to_string(k));
+        TUserDrive drive;
+        TFolderSwapper swapper(drive.Etc, drive.RootOnly);
+        bool swapped = false;
+        bool saved = false;
+        {
+            TFileFaults faults([&](std::size_t index, const TFileCall&) -> std::optional<TSystemFault> {
+                if (index == k)
+                    swapped = swapper.Swap();
+                return std::nullopt;
+            });
+            try {
+                drive.Save(NewBytes);
+                saved = true;
+            } catch (const EFCreateError&) {
+            }
+        }
+        ASSERT_TRUE(swapped);
+        drive.ExpectNothingWrittenOutside();
+        // A save that got past the swap wrote the file that it had found, which the swap moved aside.
+        if (saved) {
+            EXPECT_EQ(ReadBytes(drive.Etc + ".old/hosts"), NewBytes);
         }
     }
 }

@@ -9,20 +9,22 @@ namespace {
 
 TFileStep StepOf(TCall call) {
     switch (call) {
-    case TCall::Open:
+    case TCall::OpenAt:
         return TFileStep::Open;
     case TCall::Close:
         return TFileStep::Close;
     case TCall::FStat:
-    case TCall::Stat:
-    case TCall::LStat:
+    case TCall::FStatAt:
+    case TCall::ReadLink:
     case TCall::FGetXattr:
         return TFileStep::Inspect;
     case TCall::FStatFs:
         return TFileStep::Room;
     case TCall::SetLock:
+    case TCall::Flock:
         return TFileStep::Lock;
     case TCall::PRead:
+    case TCall::Seek:
         return TFileStep::Read;
     case TCall::PWrite:
         return TFileStep::Write;
@@ -32,7 +34,7 @@ TFileStep StepOf(TCall call) {
         return TFileStep::Truncate;
     case TCall::FDataSync:
         return TFileStep::Flush;
-    case TCall::Unlink:
+    case TCall::UnlinkAt:
         return TFileStep::Remove;
     }
     return TFileStep::Inspect;
@@ -70,7 +72,7 @@ std::vector<TSystemFault> FaultsOf(const TFileCall& call) {
             faults.push_back(FailureOf(error, goesOn));
     };
     switch (SystemCall(call)) {
-    case TCall::Open:
+    case TCall::OpenAt:
         add({EIO, ENOSPC, EDQUOT, EINVAL});
         break;
     case TCall::Close:
@@ -78,10 +80,10 @@ std::vector<TSystemFault> FaultsOf(const TFileCall& call) {
         add({EIO, ENOSPC, EDQUOT}, true);
         break;
     case TCall::FStat:
-    case TCall::Stat:
-    case TCall::LStat:
+    case TCall::FStatAt:
+    case TCall::ReadLink:
     case TCall::FStatFs:
-    case TCall::Unlink:
+    case TCall::UnlinkAt:
         add({EIO});
         break;
     case TCall::FGetXattr:
@@ -96,9 +98,19 @@ std::vector<TSystemFault> FaultsOf(const TFileCall& call) {
         // A file system that cannot lock lets the save go on without sharing.
         add({ENOLCK, EINVAL, EOPNOTSUPP}, true);
         break;
+    case TCall::Flock:
+        // Another program holds a BSD lock on the file.
+        faults.push_back(FailureOf(EWOULDBLOCK));
+        faults.back().LeavesMadeFile = true;
+        add({ENOLCK, EINVAL, EOPNOTSUPP}, true);
+        break;
     case TCall::PRead:
         add({EIO});
         faults.push_back(ShortTransfer());
+        break;
+    case TCall::Seek:
+        // A file system that cannot tell its holes from its data is read whole.
+        add({EIO, EINVAL}, true);
         break;
     case TCall::PWrite:
         add({EIO, ENOSPC, EFBIG, EDQUOT});

@@ -1,5 +1,6 @@
 #include "tests/support/SecondProcess.h"
 #include "platform/Files.h"
+#include "tests/support/posix/LockedElsewhere.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -28,11 +30,34 @@ short LockOf(THolding holding) {
     throw std::runtime_error("a whole-file lock cannot hold a file that way");
 }
 
-} // namespace
+/// Takes the lock of the kind over the whole of the open file; false when it cannot.
+bool TakeLock(int fd, TLockKind kind) {
+    struct flock lock {};
+    lock.l_whence = SEEK_SET;
+    switch (kind) {
+    case TLockKind::OfdRead:
+    case TLockKind::OfdWrite:
+        lock.l_type = kind == TLockKind::OfdRead ? F_RDLCK : F_WRLCK;
+        return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    case TLockKind::ProcessRead:
+    case TLockKind::ProcessWrite:
+        lock.l_type = kind == TLockKind::ProcessRead ? F_RDLCK : F_WRLCK;
+        return fcntl(fd, F_SETLK, &lock) == 0;
+    case TLockKind::FlockShared:
+        return flock(fd, LOCK_SH | LOCK_NB) == 0;
+    case TLockKind::FlockExclusive:
+        return flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    return false;
+}
+
+bool Reads(TLockKind kind) {
+    return kind == TLockKind::OfdRead || kind == TLockKind::ProcessRead || kind == TLockKind::FlockShared;
+}
 
 /// A forked process that opens the file and holds a whole-file lock on it until its pipe closes.
-struct TFileHeldElsewhere::THolder {
-    THolder(const std::string& path, short type) {
+struct THolderProcess {
+    THolderProcess(const std::string& path, TLockKind kind) {
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             throw std::runtime_error("pipe failed");
@@ -40,11 +65,8 @@ struct TFileHeldElsewhere::THolder {
         if (Pid == 0) {
             close(ready[0]);
             close(release[1]);
-            int fd = open(path.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-            struct flock lock {};
-            lock.l_type = type;
-            lock.l_whence = SEEK_SET;
-            char ok = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? '1' : '0';
+            int fd = open(path.c_str(), Reads(kind) ? O_RDONLY : O_RDWR);
+            char ok = fd >= 0 && TakeLock(fd, kind) ? '1' : '0';
             if (write(ready[1], &ok, 1) != 1)
                 _exit(2);
             char byte;
@@ -63,7 +85,7 @@ struct TFileHeldElsewhere::THolder {
             throw std::runtime_error("the second process could not lock the file");
         }
     }
-    ~THolder() { End(); }
+    ~THolderProcess() { End(); }
 
     void End() {
         if (Release >= 0)
@@ -80,8 +102,14 @@ struct TFileHeldElsewhere::THolder {
     int Release = -1;
 };
 
+} // namespace
+
+struct TFileHeldElsewhere::THolder : THolderProcess {
+    using THolderProcess::THolderProcess;
+};
+
 TFileHeldElsewhere::TFileHeldElsewhere(const std::string& path, THolding holding)
-    : FHolder(std::make_unique<THolder>(path, LockOf(holding))) {}
+    : FHolder(std::make_unique<THolder>(path, LockOf(holding) == F_RDLCK ? TLockKind::OfdRead : TLockKind::OfdWrite)) {}
 
 TFileHeldElsewhere::~TFileHeldElsewhere() = default;
 
@@ -98,4 +126,19 @@ std::uint32_t WindowsAttributesOf(const std::string& path) {
     if (length < 0)
         return 0;
     return ParseDosAttrib(std::string_view(value, static_cast<std::size_t>(length))).value_or(0);
+}
+
+struct TFileLockedElsewhere::THolder : THolderProcess {
+    using THolderProcess::THolderProcess;
+};
+
+TFileLockedElsewhere::TFileLockedElsewhere(const std::string& path, TLockKind kind)
+    : FHolder(std::make_unique<THolder>(path, kind)) {}
+
+TFileLockedElsewhere::~TFileLockedElsewhere() = default;
+
+const char* LockKindName(TLockKind kind) {
+    static const char* const names[] = {"an OFD read lock",       "an OFD write lock",   "a process's read lock",
+                                        "a process's write lock", "a shared flock lock", "an exclusive flock lock"};
+    return names[static_cast<int>(kind)];
 }

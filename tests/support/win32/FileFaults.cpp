@@ -25,6 +25,8 @@ enum TWindowsCall {
     wcSetFilePointer,
     wcSetEndOfFile,
     wcFlushFileBuffers,
+    wcGetFileInformationEx,
+    wcDeviceIoControl,
 };
 
 TFileStep StepOf(TWindowsCall call) {
@@ -35,6 +37,7 @@ TFileStep StepOf(TWindowsCall call) {
         return TFileStep::Close;
     case wcGetFileType:
     case wcGetFileInformation:
+    case wcGetFileInformationEx:
     case wcSetFileInformation:
         return TFileStep::Inspect;
     case wcGetFinalPathName:
@@ -45,6 +48,7 @@ TFileStep StepOf(TWindowsCall call) {
     case wcSetDisposition:
         return TFileStep::Remove;
     case wcReadFile:
+    case wcDeviceIoControl:
         return TFileStep::Read;
     case wcWriteFile:
         return TFileStep::Write;
@@ -83,6 +87,8 @@ struct TFileFaults::TSeam {
         };
         Wrap(calls.GetFileType, DWORD(FILE_TYPE_UNKNOWN), [](auto...) { return wcGetFileType; });
         Wrap(calls.GetFileInformationByHandle, BOOL(FALSE), [](auto...) { return wcGetFileInformation; });
+        Wrap(calls.GetFileInformationByHandleEx, BOOL(FALSE), [](auto...) { return wcGetFileInformationEx; });
+        Wrap(calls.DeviceIoControl, BOOL(FALSE), [](auto...) { return wcDeviceIoControl; });
         Wrap(calls.GetFinalPathNameByHandleW, DWORD(0), [](auto...) { return wcGetFinalPathName; });
         Wrap(calls.GetDiskFreeSpaceExW, BOOL(FALSE), [](auto...) { return wcGetDiskFreeSpace; });
         Wrap(calls.SetFileInformationByHandle, BOOL(FALSE),
@@ -146,7 +152,9 @@ std::string CallName(const TFileCall& call) {
                                         "WriteFile",
                                         "SetFilePointerEx",
                                         "SetEndOfFile",
-                                        "FlushFileBuffers"};
+                                        "FlushFileBuffers",
+                                        "GetFileInformationByHandleEx",
+                                        "DeviceIoControl(FSCTL_QUERY_ALLOCATED_RANGES)"};
     return names[SystemCall(call)];
 }
 
@@ -172,6 +180,7 @@ std::vector<TSystemFault> FaultsOf(const TFileCall& call) {
         }
         break;
     case wcGetFileInformation:
+    case wcGetFileInformationEx:
     case wcSetFileInformation:
     case wcSetDisposition:
         add({ERROR_GEN_FAILURE, ERROR_ACCESS_DENIED});
@@ -195,6 +204,10 @@ std::vector<TSystemFault> FaultsOf(const TFileCall& call) {
     case wcReadFile:
         add({ERROR_GEN_FAILURE, ERROR_LOCK_VIOLATION});
         faults.push_back(ShortTransfer());
+        break;
+    case wcDeviceIoControl:
+        // A file system that cannot tell its holes from its data is read whole.
+        add({ERROR_GEN_FAILURE, ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED}, true);
         break;
     case wcWriteFile:
         add({ERROR_GEN_FAILURE, ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_LOCK_VIOLATION});
