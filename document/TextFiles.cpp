@@ -344,7 +344,12 @@ std::size_t EstimatedLength(const TTextFile& file, std::size_t capacity) {
 /// was. cut tells whether the text lost bytes other than NUL after the first NUL, length the text's length.
 bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t& textLength) {
     String storage;
-    const std::string_view current = editor.TextBytes(storage);
+    std::string_view current;
+    try {
+        current = editor.TextBytes(storage);
+    } catch (const EUnwritableText&) {
+        // A text that no file can equal, which some route let into the editor: the file's text takes its place.
+    }
     const std::size_t capacity = editor.TextCapacity();
     // A file of size 0 may hold bytes all the same (those of proc and sys), made anew by every read.
     const bool sized = file.Size() != 0;

@@ -23,6 +23,12 @@ public:
     using Exception::Exception;
 };
 
+/// The editor holds a character that the code page cannot write, so that no file can take its text as it shows.
+class EUnwritableText : public Exception {
+public:
+    using Exception::Exception;
+};
+
 /// A file operation failed.
 class EFileError : public Exception {
 public:

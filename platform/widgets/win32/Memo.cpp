@@ -320,7 +320,7 @@ String TMemoPeer::Text() const {
     // The second line of defence: a character that the code page lacks, which some route let in, fails whatever
     // wanted the text, so that no save writes a '?' in its place.
     if (RoundTrip(text) != text)
-        throw Exception("Text outside the code page");
+        throw EUnwritableText("Text outside the code page");
     return ansi;
 }
 

@@ -1,6 +1,7 @@
 // No route into the Windows editor leaves a character there that a save cannot write, and a save that would have to
 // put '?' for a character writes nothing.
 #include "document/StatusMessages.h"
+#include "document/TextFiles.h"
 #include "platform/CodePage.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/StatusBar.h"
@@ -127,4 +128,8 @@ TEST_F(TextRoutesTest, ASaveThatWouldWriteAQuestionMarkForACharacterFailsAndWrit
     EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgSaveFailed())));
     EXPECT_EQ(ReadBytes(HostsFile()), "old\r\n");
     EXPECT_EQ(ControlText(edit), L"a\u4E2Db");
+    // A load is no such save: the file's text takes the place of one that no file can equal.
+    EXPECT_TRUE(LoadFileToMemo(HostsPath));
+    EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgFileOpened())));
+    EXPECT_EQ(ControlText(edit), L"old\r\n");
 }
