@@ -18,11 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,10 +139,49 @@ std::optional<unsigned long long> StatusMask(const std::string& statusFile, cons
 
 constexpr unsigned long long Bit(int signal) { return 1ull << (signal - 1); }
 
+int TaskCount(const std::string& proc) {
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator task(proc + "/task", error), end; !error && task != end;
+         task.increment(error))
+        ++count;
+    return count;
+}
+
+/// Whether the thread waits in poll, where an event loop rests while it has nothing to do.
+bool RestsInEventLoop(const std::string& task) {
+    // The system call that the thread is in by its number, or "running".
+    std::ifstream in(task + "/syscall");
+    std::string call;
+    in >> call;
+#ifdef SYS_poll
+    if (call == std::to_string(SYS_poll))
+        return true;
+#endif
+    return call == std::to_string(SYS_ppoll);
+}
+
+/// Checks the condition until it holds, for some seconds at most; whether it came to hold.
+bool WaitUntil(const std::function<bool()>& condition) {
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+        if (condition())
+            return true;
+        // A pause between two looks at the other process, which sends no word of its own.
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
 } // namespace
 
 TEST(SignalsTest, TheProgramBlocksTerminationSignalsInEveryThreadAndIgnoresTheFileSizeSignal) {
     TTempDir drive;
+    const std::string hosts = drive.Path() + "/Windows/System32/drivers/etc/hosts";
+    std::filesystem::create_directories(drive.Path() + "/Windows/System32/drivers/etc");
+    WriteBytes(hosts, "127.0.0.1 localhost\r\n");
+    const int loads = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(loads, 0);
+    ASSERT_GE(inotify_add_watch(loads, hosts.c_str(), IN_CLOSE_NOWRITE), 0);
     pid_t program = fork();
     if (program == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -149,16 +191,16 @@ TEST(SignalsTest, TheProgramBlocksTerminationSignalsInEveryThreadAndIgnoresTheFi
     }
     const std::string proc = "/proc/" + std::to_string(program);
     const unsigned long long termination = Bit(SIGTERM) | Bit(SIGINT) | Bit(SIGHUP);
-    // Until the program has set its mask, the status shows the test's.
-    bool blocked = false;
-    for (auto end = std::chrono::steady_clock::now() + 30s; !blocked && std::chrono::steady_clock::now() < end;) {
-        blocked = (StatusMask(proc + "/status", "SigBlk").value_or(0) & termination) == termination;
-        if (!blocked)
-            std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(blocked);
-    // Qt's threads come up with the window; give them the time that takes.
-    std::this_thread::sleep_for(500ms);
+    // The program loads the hosts file as it makes its window, after it has set its mask in main.
+    pollfd loaded{loads, POLLIN, 0};
+    EXPECT_EQ(poll(&loaded, 1, 30000), 1) << "the program did not load the hosts file";
+    close(loads);
+    EXPECT_EQ(StatusMask(proc + "/status", "SigBlk").value_or(0) & termination, termination);
+    // Qt's threads come up as the window is first painted, which ends before the user-interface thread rests in
+    // its event loop.
+    EXPECT_TRUE(WaitUntil([&] {
+        return TaskCount(proc) > 1 && RestsInEventLoop(proc + "/task/" + std::to_string(program));
+    })) << "the program's threads did not come up";
     int threads = 0;
     for (const auto& task : std::filesystem::directory_iterator(proc + "/task")) {
         ++threads;

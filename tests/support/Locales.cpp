@@ -53,6 +53,13 @@ void TVariableRestorer::Set(const char* value) const {
 }
 
 TTestLocales::TTestLocales(const std::vector<TLocaleBuild>& builds) {
+    if (const char* built = getenv("PLOMRIK_TEST_LOCALES"); built && *built) {
+        FLocPath.Set(built);
+        for (const auto& build : builds)
+            if (!LocaleLoads(build.Name))
+                FProblem += build.Name + " is not among the locales that the TestLocales test built in " + built + "\n";
+        return;
+    }
     const std::string localedef = FindProgram("localedef");
     if (localedef.empty()) {
         FProblem = "localedef not found; it comes with the Debian package 'locales'";

@@ -30,8 +30,10 @@ struct TLocaleBuild {
     std::string Name;
 };
 
-/// Builds locales into a folder of its own and points LOCPATH at it while it lives. glibc ignores its installed
-/// locale archive while LOCPATH is set, so every locale a test reads is built here.
+/// Points LOCPATH, while it lives, at the locales that CTest's TestLocales test built once for the whole run (the
+/// folder that PLOMRIK_TEST_LOCALES names), or, in a test program run by itself, at a folder of its own where it
+/// builds them. glibc ignores its installed locale archive while LOCPATH is set, so every locale a test reads is
+/// built for the tests.
 class TTestLocales {
 public:
     explicit TTestLocales(const std::vector<TLocaleBuild>& builds);

@@ -1,4 +1,5 @@
-// The main of the tests that need widgets: Qt's offscreen platform, so that no display is needed.
+// The main of the tests that need widgets: Qt's offscreen platform, so that no display is needed, or the platform
+// that PLOMRIK_TEST_QPA_PLATFORM names, for the cases that the suite runs on an X server of their own.
 #include "platform/widgets/Application.h"
 
 #include <QByteArray>
@@ -6,7 +7,8 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("PLOMRIK_TEST_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     testing::InitGoogleTest(&argc, argv);
     TApplication application;
     application.SetTitle("Plomrik");

@@ -4,6 +4,7 @@
 // what a user sees, so that the same tables of cases run on each back end.
 
 #include "platform/AnsiString.h"
+#include "platform/widgets/Graphics.h"
 
 #include <functional>
 #include <optional>
@@ -54,6 +55,9 @@ bool ShowAndActivate(TForm& form);
 /// became active.
 bool ShowAlone(TControl& control, int width, int height);
 
+/// Whether the control is the one that keys go to, as the toolkit itself names the control with the focus.
+bool HasTheFocus(TControl& control);
+
 /// Handles the windows' events until condition holds, or for some seconds at most; whether it came to hold.
 bool WaitFor(const std::function<bool()>& condition);
 
@@ -80,6 +84,13 @@ TMenuItem* OpenDropDown(TForm& form);
 void PressKeyInDropDown(TForm& form, TKey key);
 /// Types a letter (UTF-8) in the open drop-down.
 void TypeInDropDown(TForm& form, std::string_view utf8Letter);
+
+/// The colours that the editor draws its text in and its background in, as the toolkit is told them.
+struct TShownColors {
+    TColor Text = clBlack;
+    TColor Background = clBlack;
+};
+TShownColors ShownColors(TMemo& memo);
 
 /// What the status bar shows, in UTF-8.
 std::string ShownStatusText(TStatusBar& bar);

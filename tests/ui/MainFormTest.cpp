@@ -85,5 +85,13 @@ TEST_F(MainFormTest, LayoutFollowsTheDesignAndKeepsItsDistancesOnResizing) {
 
 TEST_F(MainFormTest, TheEditorHasTheFocusWhenTheWindowOpens) {
     TMainForm& form = ShowWindow();
+    EXPECT_TRUE(HasTheFocus(*form.HostsMemo));
     EXPECT_TRUE(form.HostsMemo->Focused());
+}
+
+TEST_F(MainFormTest, TheEditorDrawsLimeTextOnBlack) {
+    TMainForm& form = CreateWindow();
+    const TShownColors colors = ShownColors(*form.HostsMemo);
+    EXPECT_EQ(colors.Text, clLime);
+    EXPECT_EQ(colors.Background, clBlack);
 }

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -59,7 +59,9 @@ TEST(ReadFileTextTest, ReadsFilesWhoseSizeTheSystemGivesAsZero) {
 }
 
 TEST(OpenTest, OpensNothingButARegularFile) {
-    // A writer that waits in open until somebody opens the FIFO for reading shows whether anybody did.
+    // The system notes every open of the FIFO as it happens, so that the note of one is there once the load or the
+    // save has returned. A writer waits in open meanwhile, so that an open for reading that waits for a writer
+    // ends, and fails the case, instead of holding the test up.
     struct TCase {
         const char* Name;
         std::function<void(const std::string&)> Try;
@@ -72,24 +74,23 @@ TEST(OpenTest, OpensNothingButARegularFile) {
         TTempDir dir;
         const std::string fifo = dir.File("fifo");
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
+        const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(opens, 0);
+        ASSERT_GE(inotify_add_watch(opens, fifo.c_str(), IN_OPEN), 0);
         pid_t writer = fork();
         if (writer == 0) {
-            close(report[0]);
             int fd = open(fifo.c_str(), O_WRONLY);
-            char opened = fd >= 0 ? '1' : '0';
-            _exit(write(report[1], &opened, 1) == 1 ? 0 : 1);
+            _exit(fd >= 0 ? 0 : 1);
         }
-        close(report[1]);
         c.Try(fifo);
-        pollfd poll{report[0], POLLIN, 0};
-        EXPECT_EQ(::poll(&poll, 1, 300), 0) << "the FIFO was opened";
+        alignas(inotify_event) char events[4096];
+        const ssize_t noted = read(opens, events, sizeof events);
+        EXPECT_TRUE(noted < 0 && errno == EAGAIN) << "the FIFO was opened";
         // Opening it here lets the writer go.
         int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         waitpid(writer, nullptr, 0);
         close(reader);
-        close(report[0]);
+        close(opens);
     }
 }
 

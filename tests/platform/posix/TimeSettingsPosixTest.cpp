@@ -155,58 +155,31 @@ TEST(LocaleTextToAnsi, ConvertsFromTheCodesetAndMarksWhatCannotBeShown) {
 // ---------------------------------------------------------------------------------------------
 // Real locales
 
-// A 12-hour locale in KOI8-R with Cyrillic markers and a Cyrillic separator, for a codeset
-// other than UTF-8 and text that only survives a real conversion.
-const char CyrillicKoiLocaleSource[] = R"(comment_char %
-escape_char /
-
-LC_CTYPE
-copy "i18n"
-END LC_CTYPE
-
-LC_TIME
-abday "Sun";"Mon";"Tue";"Wed";"Thu";"Fri";"Sat"
-day "Sunday";"Monday";"Tuesday";"Wednesday";"Thursday";"Friday";"Saturday"
-abmon "Jan";"Feb";"Mar";"Apr";"May";"Jun";"Jul";"Aug";"Sep";"Oct";"Nov";"Dec"
-mon "January";"February";"March";"April";"May";"June";"July";"August";"September";"October";"November";"December"
-d_t_fmt "%a %d %b %Y %r"
-d_fmt "%d.%m.%Y"
-t_fmt "%p %l<U0447>%M<U0447>%S"
-t_fmt_ampm "%I:%M:%S %p"
-am_pm "<U0434><U043F>";"<U043F><U043F>"
-END LC_TIME
-)";
-
 const TRawTimeSettings CSettings{.LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
 const TRawTimeSettings EnUsSettings{
     .TwelveHour = true, .LeadingZero = true, .Separator = ":", .AmMarker = "AM", .PmMarker = "PM"};
 const TRawTimeSettings RuRuSettings{.LeadingZero = true, .Separator = ":", .AmMarker = "", .PmMarker = ""};
 
-// Builds the locales the tests read into a folder of their own and points LOCPATH at it. glibc
-// ignores its installed locale archive while LOCPATH is set, so all of them are built here,
-// whether or not the machine has some installed already.
+// The locales the tests read, with LOCPATH pointing at them. glibc ignores its installed locale
+// archive while LOCPATH is set, so all of them are built for the tests, whether or not the
+// machine has some installed already. xx_XX, whose source is beside this file, is a locale in
+// KOI8-R.
 class TLocaleSettingsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CyrillicSource = std::make_unique<TTempDir>();
-        WriteBytes(CyrillicSource->File("xx_XX"), CyrillicKoiLocaleSource);
         Locales = std::make_unique<TTestLocales>(std::vector<TLocaleBuild>{
             {"en_US", "UTF-8", "en_US.UTF-8"},
             {"ru_RU", "UTF-8", "ru_RU.UTF-8"},
             {"zh_CN", "UTF-8", "zh_CN.UTF-8"},
             {"ja_JP", "UTF-8", "ja_JP.UTF-8"},
-            {CyrillicSource->File("xx_XX"), "KOI8-R", "xx_XX.KOI8-R"},
+            {PLOMRIK_KOI8_LOCALE_SOURCE, "KOI8-R", "xx_XX.KOI8-R"},
         });
     }
 
-    static void TearDownTestSuite() {
-        Locales.reset();
-        CyrillicSource.reset();
-    }
+    static void TearDownTestSuite() { Locales.reset(); }
 
     void SetUp() override { ASSERT_TRUE(Locales->Problem().empty()) << Locales->Problem(); }
 
-    static inline std::unique_ptr<TTempDir> CyrillicSource;
     static inline std::unique_ptr<TTestLocales> Locales;
 
     TVariableRestorer FLcAll{"LC_ALL"};

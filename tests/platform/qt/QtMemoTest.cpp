@@ -361,9 +361,11 @@ TEST_F(MemoTest, NoModifierMakesADragSelectARectangle) {
     }
 }
 
+// The suite runs this case on an X server of its own: the offscreen platform has no selection clipboard.
 TEST_F(MemoTest, TheMiddleButtonPastesNothing) {
-    if (!QApplication::clipboard()->supportsSelection())
-        GTEST_SKIP() << "this platform has no selection clipboard for the middle button to paste";
+    if (QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "the offscreen platform has no selection clipboard for the middle button to paste";
+    ASSERT_TRUE(QApplication::clipboard()->supportsSelection()) << QGuiApplication::platformName().toStdString();
     ASSERT_TRUE(FMemo->SetText(KeyStart));
     QApplication::clipboard()->setText("pasted", QClipboard::Selection);
     QTest::mouseClick(Peer().viewport(), Qt::MiddleButton, Qt::NoModifier, PointOf(Peer(), 4));

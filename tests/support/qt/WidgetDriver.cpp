@@ -95,6 +95,8 @@ bool ShowAlone(TControl& control, int width, int height) {
     return active;
 }
 
+bool HasTheFocus(TControl& control) { return QApplication::focusWidget() == &WidgetOf(control); }
+
 bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition); }
 
 void PressKey(TControl& control, TKey key, TShiftState shift) {
@@ -120,6 +122,14 @@ void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shi
 
 void SelectText(TMemo& memo, long anchor, long caret) {
     memo.Peer().SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+}
+
+TShownColors ShownColors(TMemo& memo) {
+    // Scintilla's colours are red, green and blue with red in the lowest byte, as TColor's.
+    auto color = [&](int message) {
+        return static_cast<TColor>(memo.Peer().SendScintilla(message, QsciScintillaBase::STYLE_DEFAULT) & 0xFFFFFF);
+    };
+    return {color(QsciScintillaBase::SCI_STYLEGETFORE), color(QsciScintillaBase::SCI_STYLEGETBACK)};
 }
 
 void ChooseMenuItem(TMenuItem& item) { item.Peer().Action()->trigger(); }

@@ -173,6 +173,8 @@ bool ShowAlone(TControl& control, int width, int height) {
     return active;
 }
 
+bool HasTheFocus(TControl& control) { return GetFocus() == control.ControlPeer().Handle(); }
+
 bool WaitFor(const std::function<bool()>& condition) {
     // A bound on the wait, not a measure of speed: a condition that never holds ends the wait.
     for (int round = 0; round < 500; ++round) {
@@ -209,6 +211,24 @@ void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shi
 
 void SelectText(TMemo& memo, long anchor, long caret) {
     SendMessageW(memo.ControlPeer().Handle(), EM_SETSEL, static_cast<WPARAM>(anchor), caret);
+}
+
+TShownColors ShownColors(TMemo& memo) {
+    // An edit control asks its parent for its colours each time it draws: the brush of the background, and the
+    // text colour set on the device context that it passes.
+    HWND edit = memo.ControlPeer().Handle();
+    HDC context = CreateCompatibleDC(nullptr);
+    SetTextColor(context, RGB(1, 2, 3)); // no handler sets this one, so a handler that sets none shows
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        GetParent(edit), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(edit)));
+    LOGBRUSH fill{};
+    TShownColors shown;
+    shown.Text = static_cast<TColor>(GetTextColor(context));
+    shown.Background = brush && GetObjectW(brush, sizeof fill, &fill) == sizeof fill && fill.lbStyle == BS_SOLID
+                           ? static_cast<TColor>(fill.lbColor)
+                           : static_cast<TColor>(0xFFFFFFFFu); // no solid brush: no colour at all
+    DeleteDC(context);
+    return shown;
 }
 
 void ChooseMenuItem(TMenuItem& item) {

@@ -1,4 +1,5 @@
-// The main window on Qt: the editor's caret and scroll, the pointer over the menu bar, the locale's change.
+// The main window on Qt: the focus it chooses, the editor's caret and scroll, the pointer over the menu bar, the
+// locale's change.
 #include "document/StatusMessages.h"
 #include "document/TextFiles.h"
 #include "platform/Environment.h"
@@ -19,6 +20,15 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+
+// Qt gives an active window's first control the focus when the window has chosen none, which would hide a window
+// that never chose the editor; so the choice is read before the window is shown.
+TEST_F(MainFormTest, TheWindowHasChosenTheEditorForTheFocusBeforeItIsShown) {
+    TMainForm& form = CreateWindow();
+    EXPECT_EQ(form.Peer().focusWidget(), &form.HostsMemo->Peer());
+    ASSERT_TRUE(ShowAndActivate(form));
+    EXPECT_EQ(QApplication::focusWidget(), &form.HostsMemo->Peer());
+}
 
 TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
     WriteHosts(Lines(300));
