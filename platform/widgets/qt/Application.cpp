@@ -5,6 +5,7 @@
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Form.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -79,6 +80,11 @@ TApplicationPeer::TApplicationPeer(const QString& translations) {
     LoadQtTranslations(*FQt, translations);
     // The main form decides when the run ends, not the last window that closes.
     FQt->setQuitOnLastWindowClosed(false);
+    // Emitted by the loop itself before it waits, outside any event, where a nested loop may run.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, FQt.get(), [] {
+        if (Application && Application->OnIdle)
+            Application->OnIdle();
+    });
 }
 
 TApplicationPeer::~TApplicationPeer() {
