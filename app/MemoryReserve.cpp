@@ -19,14 +19,8 @@ std::atomic<bool> RanOut{false};
 /// The new handler: the first failure gives the reserve up, and the allocation is tried again in its room; with no
 /// reserve left, the allocation fails as it would have.
 void GiveUpReserve() {
-    {
-        std::lock_guard<std::mutex> lock(ReserveLock);
-        if (Reserve && Reserve->Release()) {
-            RanOut = true;
-            return;
-        }
-    }
-    throw std::bad_alloc();
+    if (!GiveUpEmergencyReserve())
+        throw std::bad_alloc();
 }
 
 bool IsOutOfMemory(std::exception_ptr error) {
@@ -47,7 +41,17 @@ void TakeBackReserve() {
 
 } // namespace
 
+bool GiveUpEmergencyReserve() noexcept {
+    std::lock_guard<std::mutex> lock(ReserveLock);
+    if (!Reserve || !Reserve->Release())
+        return false;
+    RanOut = true;
+    return true;
+}
+
 TEmergencyReserve::TEmergencyReserve(TApplication& application, std::size_t size) : FApplication(application) {
+    // The toolkit's painting threads would each take a heap's worth of address space from a reserve given up.
+    ShareOneHeap();
     {
         std::lock_guard<std::mutex> lock(ReserveLock);
         Reserve.emplace(size);

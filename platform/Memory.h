@@ -39,6 +39,10 @@ private:
 /// fills tens of MB as soon as it has them at a million lines, and 4 KB pages make that the largest cost of a load.
 void RunWithHugePageHeap(char** argv);
 
+/// Has every thread allocate from one heap, where the C library would give each thread a heap of its own; each
+/// such heap takes tens of MB of address space at once, which would swallow an emergency reserve at its first use.
+void ShareOneHeap();
+
 /// Address space held back, so that when memory runs out it can be given up and what must still run finds room.
 class TMemoryReserve {
 public:

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,5 +55,11 @@ void RunWithHugePageHeap(char** argv) {
         unsetenv("GLIBC_TUNABLES");
 #else
     (void)argv;
+#endif
+}
+
+void ShareOneHeap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }

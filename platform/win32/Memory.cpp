@@ -15,3 +15,6 @@ void UnmapReserve(void* reserve, std::size_t) { VirtualFree(reserve, 0, MEM_RELE
 
 // Large pages need a privilege that a user does not hold, and the heap has no switch for them.
 void RunWithHugePageHeap(char**) {}
+
+// The system's heap is one for all threads already.
+void ShareOneHeap() {}
