@@ -186,11 +186,14 @@ TEST_F(MemoTest, TheFirstKeysAfterAWholeTextSetFitInTheDocumentsRoomWithoutCopyi
     for (const String& text : {Blocklist(20000), Blocklist(200000)}) {
         ASSERT_TRUE(FMemo->SetText(text));
         Peer().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        const void* before = Peer().SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER);
+        // The first byte's address, asked for without moving the gap or making room.
+        auto firstByte = [&] {
+            return reinterpret_cast<const void*>(Peer().SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L));
+        };
+        const void* before = firstByte();
         Type("x.example");
         Press(kReturn, ssNone);
-        EXPECT_EQ(Peer().SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER), before)
-            << text.size() << " bytes";
+        EXPECT_EQ(firstByte(), before) << text.size() << " bytes";
         EXPECT_EQ(FMemo->Text(), text + "x.example\r\n");
     }
 }
