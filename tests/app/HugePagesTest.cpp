@@ -1,4 +1,5 @@
 // The real program's heap: it runs with glibc's huge-page tunable, and a loaded text of some MB lies in huge pages.
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ long AnonHugeKilobytes(pid_t pid) {
 } // namespace
 
 TEST(HugePagesTest, TheProgramRunsWithItsHeapInHugePagesAndTheLoadedTextLiesInThem) {
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's allocator takes the place of the C library's heap";
     const std::string mode = ReadAll("/sys/kernel/mm/transparent_hugepage/enabled");
     if (mode.empty() || mode.find("[never]") != std::string::npos)
         GTEST_SKIP() << "the system gives no transparent huge pages";
