@@ -140,7 +140,8 @@ int RunLoadChild(int argc, char** argv) {
                            : kind == "floor" ? TimeLoadFloor(path)
                                              : TimeLoadBaseline(path);
     ReportToParent(std::atoi(argv[argc - 1]), elapsed);
-    return 0;
+    // Taking down a text of millions of lines can cost as long as making it, and no figure waits on it.
+    _exit(0);
 }
 
 // --- Save -------------------------------------------------------------------------------------------------------
@@ -247,9 +248,9 @@ void MeasureLoads(const std::string& self, const std::string& folder, const std:
             plomrik[i].push_back(load.Milliseconds);
             peak[i].push_back(load.PeakMegabytes);
             floor[i].push_back(RunMeasuringChild(self, {"--load", "floor", folder, sizes[i].Path}).Milliseconds);
-            // Qt's plain text editor takes seconds and gigabytes at these sizes: the smallest one each run, and
+            // Qt's plain text editor takes seconds and gigabytes at these sizes: the smallest one in three runs, and
             // each other one once, is enough for its ratio.
-            if (i == 0 || run == 0)
+            if (run == 0 || (i == 0 && run < 3))
                 baseline[i].push_back(
                     RunMeasuringChild(self, {"--load", "baseline", folder, sizes[i].Path}).Milliseconds);
         }
