@@ -8,8 +8,9 @@ set -eu
 # and Qt's Russian texts, which the program loads at run time.
 build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n"
 # Tests: GoogleTest; the locales the tests build with localedef; an X server, xvfb-run's xauth and Xlib for the
-# real-window test; a font for the offscreen platform; btrfs for the real file system tests.
-tests="libgtest-dev locales xvfb xauth libx11-dev fonts-dejavu-core btrfs-progs"
+# real-window test; a font for the offscreen platform; btrfs for the real file system tests; xcb's headers for
+# the benchmark's round trip to the X server after a first frame.
+tests="libgtest-dev locales xvfb xauth libx11-dev libxcb1-dev fonts-dejavu-core btrfs-progs"
 # Package and its test: the icon's renders, the desktop entry's and metadata's checks, the man page, file
 # watching and file types, the .deb tools and lintian.
 package="librsvg2-bin desktop-file-utils appstream man-db inotify-tools file dpkg-dev lintian"
