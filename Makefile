@@ -27,7 +27,7 @@ run: build
 	@sh tools/run.sh $(BUILD)
 
 bench: build
-	@$(BUILD)/plomrik-bench
+	@sh bench/OnDisplay.sh $(BUILD)/plomrik-bench
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

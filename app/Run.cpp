@@ -1,5 +1,6 @@
 #include "app/Run.h"
 
+#include "app/MemoryReserve.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/SignalWatcher.h"
 #include "ui/Main.h"
@@ -11,6 +12,7 @@ void CreateMainForm(TApplication& application) { application.CreateForm(MainForm
 int RunProgram(void (*createForms)(TApplication&)) {
     TApplication application;
     TSignalWatcher signalWatcher;
+    TEmergencyReserve reserve(application);
     try {
         Application->Initialize();
         Application->SetTitle("Plomrik");

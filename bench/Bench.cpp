@@ -1,9 +1,11 @@
 // Times what a user waits for: loading blocklists, saving them, starting the program and typing into a large
 // text, each against a baseline or floor measured in the same run, alternating, as medians of runs.
 #include "app/Run.h"
+#include "bench/FirstFrame.h"
 #include "bench/Measure.h"
 #include "document/TextFiles.h"
 #include "platform/Environment.h"
+#include "platform/Memory.h"
 #include "platform/Signals.h"
 #include "platform/widgets/qt/Memo.h"
 #include "ui/Main.h"
@@ -11,10 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <Qsci/qsciscintillabase.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -31,6 +32,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,16 +53,78 @@ void CreateWindow(const std::string& folder) {
 
 // --- Load -------------------------------------------------------------------------------------------------------
 
+/// What a child process measured, and the peak resident size it reached.
+struct TChildRun {
+    double Milliseconds = 0;
+    double PeakMegabytes = 0;
+};
+
+/// Runs program with arguments in a fresh process that writes its figure on the pipe given as its last argument.
+TChildRun RunMeasuringChild(const std::string& program, std::vector<std::string> arguments) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        arguments.push_back(std::to_string(dup(pipe[1])));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipe[1]);
+    TChildRun run;
+    if (read(pipe[0], &run.Milliseconds, sizeof run.Milliseconds) != sizeof run.Milliseconds)
+        std::fprintf(stderr, "%s %s gave no figure\n", program.c_str(), arguments.front().c_str());
+    close(pipe[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+void ReportToParent(int pipe, double milliseconds) { (void)!write(pipe, &milliseconds, sizeof milliseconds); }
+
+/// The program's load, in a process of its own as at start-up: the window is made, then the file loaded into it.
 double TimeLoad(const std::string& folder, const std::string& path) {
-    // Each load goes into a new window, as at start-up: an editor that held the text before has its pages.
-    delete MainForm;
     CreateWindow(folder);
     auto start = TClock::now();
     if (!LoadFileToMemo(path))
         std::fprintf(stderr, "load failed: %s\n", path.c_str());
+    const double elapsed = MillisecondsSince(start);
+    delete MainForm;
+    return elapsed;
+}
+
+/// The floor of a load: the file read from the page cache in pieces, each appended to a bare Scintilla document
+/// made at its full size, in the same huge-page heap as the program's. That is the cost of the editor's own line
+/// index, with nothing of the program around it.
+double TimeLoadFloor(const std::string& path) {
+    constexpr std::size_t Piece = std::size_t(1) << 20;
+    QsciScintillaBase editor;
+    // Nothing listens to its changes, whose notices would count characters from the start for each piece.
+    editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+    TByteBuffer piece(Piece);
+    auto start = TClock::now();
+    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    fstat(file, &info);
+    auto* document = reinterpret_cast<void*>(
+        editor.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, static_cast<unsigned long>(info.st_size + 1),
+                             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    editor.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+    editor.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    for (ssize_t got = 0; (got = read(file, piece.Data(), Piece)) > 0;)
+        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(got), piece.Data());
+    close(file);
     return MillisecondsSince(start);
 }
 
+/// The baseline: Qt's plain text editor given the same file's text.
 double TimeLoadBaseline(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -71,26 +135,18 @@ double TimeLoadBaseline(const std::string& path) {
     return MillisecondsSince(start);
 }
 
-/// The peak resident size in MB of a fresh process that starts, creates the window and loads the file.
-double PeakMegabytes(const char* self, const std::string& folder, const std::string& path) {
-    pid_t child = fork();
-    if (child == 0) {
-        execl(self, self, "--load-only", folder.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-int RunLoadOnly(int argc, char** argv) {
+/// A child of the load section: "--load KIND FOLDER PATH PIPE", KIND one of plomrik, floor, baseline.
+int RunLoadChild(int argc, char** argv) {
+    const std::string kind = argv[2], folder = argv[3], path = argv[4];
     UseOffscreenUnlessGiven();
-    QApplication qt(argc, argv);
-    CreateWindow(argv[2]);
-    bool loaded = LoadFileToMemo(argv[3]);
-    delete MainForm;
-    return loaded ? 0 : 1;
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    const double elapsed = kind == "plomrik" ? TimeLoad(folder, path)
+                           : kind == "floor" ? TimeLoadFloor(path)
+                                             : TimeLoadBaseline(path);
+    ReportToParent(std::atoi(argv[argc - 1]), elapsed);
+    // Taking down a text of millions of lines can cost as long as making it, and no figure waits on it.
+    _exit(0);
 }
 
 // --- Save -------------------------------------------------------------------------------------------------------
@@ -116,51 +172,19 @@ double TimeSaveFloor(const std::string& path, const String& bytes) {
 
 // --- Start ------------------------------------------------------------------------------------------------------
 
-/// The pipe on which a child tells that its first window is painted.
-int PaintedPipe = -1;
+/// Where the benchmark keeps the C library's tunables it was given, across its own start anew in the program's heap.
+constexpr char GivenTunables[] = "PLOMRIK_BENCH_GIVEN_TUNABLES";
 
-/// Tells the parent once the first paint of a window is done, then ends the child: its event loop's work is over.
-class TFirstPaintWatch : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !FSeen && watched->isWidgetType()) {
-            FSeen = true;
-            // The rest of the window paints in the same pass; the timer runs after it.
-            QTimer::singleShot(0, [] {
-                const char done = 1;
-                (void)!write(PaintedPipe, &done, 1);
-                _exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    bool FSeen = false;
-};
-
-void WatchFirstPaint() { QCoreApplication::instance()->installEventFilter(new TFirstPaintWatch); }
-
-int RunStartChild(const std::string& kind, int pipe) {
-    PaintedPipe = pipe;
-    qAddPreRoutine(WatchFirstPaint);
-    if (kind == "plomrik") {
-        SetUpProcessSignals();
-        return RunProgram();
-    }
-    int argc = 1;
-    char name[] = "plomrik-bench";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("Plomrik")));
-    window.resize(570, 459);
-    window.show();
-    return qt.exec();
+int RunStartChild(char** argv, int pipe) {
+    // As the program's own start does.
+    RunWithHugePageHeap(argv);
+    ReportFirstFrame(pipe);
+    SetUpProcessSignals();
+    return RunProgram();
 }
 
-/// The time from fork to the first painted window of a child that starts as kind says.
-double TimeStart(const char* self, const std::string& kind, const std::string& drive) {
+/// The time from fork to the first frame of a child on the screen; program is run with the pipe's number.
+double TimeStart(const std::vector<std::string>& command, const std::string& drive) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return 0;
@@ -168,8 +192,20 @@ double TimeStart(const char* self, const std::string& kind, const std::string& d
     pid_t child = fork();
     if (child == 0) {
         setenv("SystemDrive", drive.c_str(), 1);
-        const std::string fd = std::to_string(dup(pipe[1]));
-        execl(self, self, "--start", kind.c_str(), fd.c_str(), static_cast<char*>(nullptr));
+        // The child starts with the environment this benchmark was given, so that it makes the start that the
+        // program makes.
+        const char* given = std::getenv(GivenTunables);
+        if (given && *given)
+            setenv("GLIBC_TUNABLES", given, 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        std::vector<std::string> arguments = command;
+        arguments.push_back(std::to_string(dup(pipe[1])));
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(pipe[1]);
@@ -180,7 +216,7 @@ double TimeStart(const char* self, const std::string& kind, const std::string& d
     int status = 0;
     waitpid(child, &status, 0);
     if (!painted)
-        std::fprintf(stderr, "%s did not paint a window\n", kind.c_str());
+        std::fprintf(stderr, "%s did not paint a window\n", command.front().c_str());
     return elapsed;
 }
 
@@ -205,43 +241,42 @@ struct TSize {
     std::uintmax_t Bytes;
 };
 
-/// The peak of each size, measured while this process is still small: a child counts what it had before exec.
-std::vector<double> MeasurePeaks(const char* self, const std::string& folder, const std::vector<TSize>& sizes) {
-    std::vector<double> peaks;
-    for (const TSize& size : sizes) {
-        std::vector<double> runs;
-        for (int run = 0; run < 3; ++run)
-            runs.push_back(PeakMegabytes(self, folder, size.Path));
-        peaks.push_back(Median(runs));
-    }
-    return peaks;
-}
-
-void MeasureLoads(const std::string& folder, const std::vector<TSize>& sizes, const std::vector<double>& peaks) {
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const TSize& size = sizes[i];
-        double plomrik = 0, baseline = 0;
-        if (size.Lines >= 3000000) {
-            // The baseline takes many seconds and gigabytes here: once is enough to show the ratio.
-            std::vector<double> loads;
-            for (int run = 0; run < Runs; ++run)
-                loads.push_back(TimeLoad(folder, size.Path));
-            plomrik = Median(loads);
-            baseline = TimeLoadBaseline(size.Path);
-        } else {
-            std::tie(plomrik, baseline) = AlternatingMedians(
-                Runs, [&] { return TimeLoad(folder, size.Path); }, [&] { return TimeLoadBaseline(size.Path); });
+void MeasureLoads(const std::string& self, const std::string& folder, const std::vector<TSize>& sizes) {
+    // Each load in a fresh process, the sizes in turn in an order that rotates from run to run, so that neither
+    // the order nor what an earlier load left behind falls on one size alone.
+    const std::size_t count = sizes.size();
+    std::vector<std::vector<double>> plomrik(count), floor(count), baseline(count), peak(count);
+    for (int run = 0; run < Runs; ++run) {
+        for (std::size_t turn = 0; turn < count; ++turn) {
+            const std::size_t i = (turn + static_cast<std::size_t>(run)) % count;
+            const TChildRun load = RunMeasuringChild(self, {"--load", "plomrik", folder, sizes[i].Path});
+            plomrik[i].push_back(load.Milliseconds);
+            peak[i].push_back(load.PeakMegabytes);
+            floor[i].push_back(RunMeasuringChild(self, {"--load", "floor", folder, sizes[i].Path}).Milliseconds);
+            // Qt's plain text editor takes seconds and gigabytes at these sizes: the smallest one in three runs, and
+            // each other one once, is enough for its ratio.
+            if (run == 0 || (i == 0 && run < 3))
+                baseline[i].push_back(
+                    RunMeasuringChild(self, {"--load", "baseline", folder, sizes[i].Path}).Milliseconds);
         }
-        std::printf("load %d lines: plomrik %.0f ms, baseline %.0f ms, ratio %.1f, peak MB %.0f (file %.1f MB)\n",
-                    size.Lines, plomrik, baseline, baseline / plomrik, peaks[i],
-                    static_cast<double>(size.Bytes) / 1048576.0);
-        std::fflush(stdout);
     }
+    std::vector<double> perLine(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double ms = Median(plomrik[i]), floorMs = Median(floor[i]), baselineMs = Median(baseline[i]);
+        perLine[i] = ms / sizes[i].Lines;
+        std::printf("load %d lines: plomrik %.0f ms, floor %.0f ms, ratio-to-floor %.2f, baseline %.0f ms, ratio "
+                    "%.1f, peak MB %.0f (file %.1f MB)\n",
+                    sizes[i].Lines, ms, floorMs, ms / floorMs, baselineMs, baselineMs / ms, Median(peak[i]),
+                    static_cast<double>(sizes[i].Bytes) / 1048576.0);
+    }
+    std::printf("load per line: %d lines %.0f ns, %d lines %.0f ns, ratio %.2f\n", sizes.back().Lines,
+                perLine.back() * 1e6, sizes.front().Lines, perLine.front() * 1e6, perLine.back() / perLine.front());
+    std::fflush(stdout);
 }
 
 void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
     for (const TSize& size : sizes) {
-        if (size.Lines < 1000000)
+        if (size.Lines != 1000000 && size.Lines != 3000000)
             continue;
         delete MainForm;
         CreateWindow(folder);
@@ -260,33 +295,61 @@ void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
     }
 }
 
-void MeasureStart(const char* self, const std::string& folder) {
+constexpr int StartRuns = 15;
+
+void MeasureStart(const std::string& self, const std::string& bare, const std::string& folder) {
     // An empty hosts file on the children's system drive.
     const std::string drive = folder + "/drive";
     std::filesystem::create_directories(drive + "/Windows/System32/drivers/etc");
     std::ofstream(drive + "/Windows/System32/drivers/etc/hosts").close();
-    const auto [start, bare] = AlternatingMedians(
-        Runs, [&] { return TimeStart(self, "plomrik", drive); }, [&] { return TimeStart(self, "bare", drive); });
-    std::printf("start: plomrik %.0f ms, bare %.0f ms, ratio %.2f\n", start, bare, start / bare);
+    // On an X server where there is one: its frame is what the user sees.
+    const bool onX = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (onX)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    const auto [start, bareStart] = AlternatingMedians(
+        StartRuns,
+        [&] {
+            return TimeStart({self, "--start"}, drive);
+        },
+        [&] { return TimeStart({bare}, drive); });
+    if (onX)
+        qunsetenv("QT_QPA_PLATFORM");
+    std::printf("start: plomrik %.0f ms, bare %.0f ms, ratio %.2f\n", start, bareStart, start / bareStart);
     std::fflush(stdout);
 }
 
-void MeasureTyping(const std::string& folder, const TSize& size) {
+/// Types into a window that holds the file's text, set up as the caller has it (with or without an assistive
+/// technology, say): the first key after the load apart from the median of the 19 after it, then the median per
+/// key of runs of 20 at the start and at the end of the text. Prints "type LABEL: ..." with label as given.
+void MeasureTyping(const std::string& label, const std::string& folder, const std::string& path) {
     delete MainForm;
     CreateWindow(folder);
     MainForm->Show();
     TMemoPeer& memo = MainForm->HostsMemo->Peer();
-    LoadFileToMemo(size.Path);
+    LoadFileToMemo(path);
     memo.setFocus();
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     QApplication::processEvents();
+    // What waits for the event loop after the keys, such as the events of an assistive technology, counts too.
+    const auto keys = [&](int count) {
+        const auto start = TClock::now();
+        TimeKeys(memo, count);
+        QApplication::processEvents();
+        return MillisecondsSince(start) / count;
+    };
+    const double first = keys(1);
+    std::vector<double> next;
+    for (int key = 0; key < 19; ++key)
+        next.push_back(keys(1));
     std::vector<double> atStart, atEnd;
     for (int run = 0; run < Runs; ++run) {
         memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
-        atStart.push_back(TimeKeys(memo, 20));
+        atStart.push_back(keys(20));
         memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        atEnd.push_back(TimeKeys(memo, 20));
+        atEnd.push_back(keys(20));
     }
-    std::printf("type %d lines: start %.2f ms, end %.2f ms per key\n", size.Lines, Median(atStart), Median(atEnd));
+    std::printf("type %s: first %.2f ms, next %.2f ms, start %.2f ms, end %.2f ms per key\n", label.c_str(), first,
+                Median(next), Median(atStart), Median(atEnd));
     std::fflush(stdout);
 }
 
@@ -314,42 +377,13 @@ bool SetAccessibilityActive(bool active) {
     return QAccessible::isActive() == active;
 }
 
-/// The type line again with an assistive technology active that reads the caret's line at every move: the first key
-/// after the load and the median of the next 19, each timed alone, at the end of the text, then the start and end
-/// figures as the type line has them. The events that wait for the event loop count in each key's time.
+/// The type line again with an assistive technology active that reads the caret's line at every move.
 void MeasureTypingWithAccessibility(const std::string& folder, const TSize& size) {
     if (!SetAccessibilityActive(true)) {
         std::fprintf(stderr, "accessibility could not be made active\n");
         return;
     }
-    delete MainForm;
-    CreateWindow(folder);
-    MainForm->Show();
-    TMemoPeer& memo = MainForm->HostsMemo->Peer();
-    LoadFileToMemo(size.Path);
-    memo.setFocus();
-    QApplication::processEvents();
-    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    const auto keys = [&](int count) {
-        auto start = TClock::now();
-        TimeKeys(memo, count);
-        QApplication::processEvents();
-        return MillisecondsSince(start) / count;
-    };
-    const double first = keys(1);
-    std::vector<double> next;
-    for (int key = 0; key < 19; ++key)
-        next.push_back(keys(1));
-    std::vector<double> atStart, atEnd;
-    for (int run = 0; run < Runs; ++run) {
-        memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
-        atStart.push_back(keys(20));
-        memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        atEnd.push_back(keys(20));
-    }
-    std::printf("type %d lines with accessibility: first %.2f ms, next %.2f ms, start %.2f ms, end %.2f ms per key\n",
-                size.Lines, first, Median(next), Median(atStart), Median(atEnd));
-    std::fflush(stdout);
+    MeasureTyping(std::to_string(size.Lines) + " lines with accessibility", folder, size.Path);
     delete MainForm;
     MainForm = nullptr;
     SetAccessibilityActive(false);
@@ -359,38 +393,45 @@ void MeasureTypingWithAccessibility(const std::string& folder, const TSize& size
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--load-only")
-        return RunLoadOnly(argc, argv);
-    if (argc == 4 && std::string(argv[1]) == "--start") {
+    // Everything runs in the heap that the program runs in; a start child makes the program's own start.
+    if (!std::getenv(GivenTunables)) {
+        const char* given = std::getenv("GLIBC_TUNABLES");
+        setenv(GivenTunables, given ? given : "", 1);
+        RunWithHugePageHeap(argv);
+    }
+    if (argc == 6 && std::string(argv[1]) == "--load")
+        return RunLoadChild(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--start") {
         UseOffscreenUnlessGiven();
-        return RunStartChild(argv[2], std::atoi(argv[3]));
+        return RunStartChild(argv, std::atoi(argv[2]));
     }
     // With names of sections (load, save, start, type), only those run.
     const std::vector<std::string> only(argv + 1, argv + argc);
     auto wanted = [&](const char* section) { return only.empty() || std::count(only.begin(), only.end(), section); };
+    const std::string self = std::filesystem::canonical("/proc/self/exe");
+    const std::string bare = std::filesystem::path(self).parent_path() / "plomrik-bench-bare";
     const std::string folder = std::filesystem::temp_directory_path() / ("plomrik-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::vector<TSize> sizes;
-    for (int lines : {100000, 1000000, 3000000}) {
+    for (int lines : {1000000, 2000000, 3000000, 4000000}) {
         const std::string path = folder + "/hosts-" + std::to_string(lines);
         sizes.push_back({lines, path, WriteBlocklist(path, lines)});
     }
     // The children come first, while this process has no Qt of its own.
-    const std::vector<double> peaks = wanted("load") ? MeasurePeaks(argv[0], folder, sizes) : std::vector<double>{};
     if (wanted("start"))
-        MeasureStart(argv[0], folder);
+        MeasureStart(self, bare, folder);
+    if (wanted("load"))
+        MeasureLoads(self, folder, sizes);
     UseOffscreenUnlessGiven();
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     CreateWindow(folder);
-    if (wanted("load"))
-        MeasureLoads(folder, sizes, peaks);
     if (wanted("save"))
         MeasureSaves(folder, sizes);
     if (wanted("type"))
-        MeasureTyping(folder, sizes[1]);
+        MeasureTyping(std::to_string(sizes[0].Lines) + " lines", folder, sizes[0].Path);
     if (wanted("type"))
-        MeasureTypingWithAccessibility(folder, sizes[1]);
+        MeasureTypingWithAccessibility(folder, sizes[0]);
     delete MainForm;
     std::filesystem::remove_all(folder);
     return 0;

@@ -40,3 +40,20 @@ void TByteBuffer::Grow(std::size_t size) {
     FData = room;
     FSize = size;
 }
+
+TMemoryReserve::TMemoryReserve(std::size_t size) : FSize(size) { Take(); }
+
+TMemoryReserve::~TMemoryReserve() { Release(); }
+
+bool TMemoryReserve::Take() {
+    if (!FRoom)
+        FRoom = MapReserve(FSize);
+    return FRoom != nullptr;
+}
+
+bool TMemoryReserve::Release() {
+    if (!FRoom)
+        return false;
+    UnmapReserve(std::exchange(FRoom, nullptr), FSize);
+    return true;
+}

@@ -33,3 +33,33 @@ private:
     char* FData = nullptr;
     std::size_t FSize = 0;
 };
+
+/// Starts the program anew, at most once, with the C library's heap in huge pages where it has such a switch (on
+/// glibc the tunable glibc.malloc.hugetlb); returns when it does not. argv is main's, ending with null. The editor
+/// fills tens of MB as soon as it has them at a million lines, and 4 KB pages make that the largest cost of a load.
+void RunWithHugePageHeap(char** argv);
+
+/// Has every thread allocate from one heap, where the C library would give each thread a heap of its own; each
+/// such heap takes tens of MB of address space at once, which would swallow an emergency reserve at its first use.
+void ShareOneHeap();
+
+/// Address space held back, so that when memory runs out it can be given up and what must still run finds room.
+class TMemoryReserve {
+public:
+    /// A reserve of size bytes, taken at once when it can be had.
+    explicit TMemoryReserve(std::size_t size);
+    ~TMemoryReserve();
+    TMemoryReserve(const TMemoryReserve&) = delete;
+    TMemoryReserve& operator=(const TMemoryReserve&) = delete;
+
+    /// Whether the reserve is held now.
+    bool Held() const { return FRoom != nullptr; }
+    /// Takes the reserve again when it is not held; whether it is held now.
+    bool Take();
+    /// Gives the reserve up; whether there was one to give.
+    bool Release();
+
+private:
+    std::size_t FSize;
+    void* FRoom = nullptr;
+};

@@ -17,3 +17,8 @@ TTimeOfDay SystemTimeOfDay();
 
 /// Advises the system on a large room that is about to be filled; a hint, whose failure changes nothing.
 void AdviseLargeRoom(char* room, std::size_t size);
+
+/// Maps size bytes of address space that nothing touches, as a reserve to give up later; null when there is none.
+void* MapReserve(std::size_t size);
+/// Gives back a reserve that MapReserve mapped with the same size.
+void UnmapReserve(void* reserve, std::size_t size);

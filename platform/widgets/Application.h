@@ -50,6 +50,11 @@ public:
     /// bring none.
     int ShowCommand = swShowNormal;
 
+    /// Called each time the message loop, a nested one included, has no message waiting; may show a box.
+    std::function<void()> OnIdle;
+    /// When set, shows an error that escaped, in place of the standard error box; an EAbort never reaches it.
+    std::function<void(std::exception_ptr)> OnException;
+
     /// The first form created; closing it ends the run.
     TForm* MainForm() const { return FMainForm; }
     /// Shows the error in the standard error box: the title as caption, a stop icon, one OK button.

@@ -40,7 +40,10 @@ void TApplication::HandleException(std::exception_ptr error) {
         return;
     } catch (...) {
     }
-    ShowException(AsException(error));
+    if (OnException)
+        OnException(error);
+    else
+        ShowException(AsException(error));
 }
 
 void CallEventHandler(const std::function<void()>& handler) {

@@ -1,5 +1,20 @@
+#include "platform/Memory.h"
 #include "platform/SystemServices.h"
+
+#include <windows.h>
 
 // The system gives a large allocation its pages as they are touched, and large pages need a privilege that a user
 // does not hold: there is nothing to ask for.
 void AdviseLargeRoom(char*, std::size_t) {}
+
+// Memory runs out on Windows when the commit limit is reached: the reserve is committed, which counts against that
+// limit, and costs no memory as long as its pages are never touched.
+void* MapReserve(std::size_t size) { return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS); }
+
+void UnmapReserve(void* reserve, std::size_t) { VirtualFree(reserve, 0, MEM_RELEASE); }
+
+// Large pages need a privilege that a user does not hold, and the heap has no switch for them.
+void RunWithHugePageHeap(char**) {}
+
+// The system's heap is one for all threads already.
+void ShareOneHeap() {}

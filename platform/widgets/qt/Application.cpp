@@ -5,6 +5,7 @@
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Form.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -103,6 +104,11 @@ TApplicationPeer::TApplicationPeer(const QString& translations) {
     QGuiApplication::setDesktopFileName(QStringLiteral(PLOMRIK_ID));
     // The main form decides when the run ends, not the last window that closes.
     FQt->setQuitOnLastWindowClosed(false);
+    // Emitted by the loop itself before it waits, outside any event, where a nested loop may run.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, FQt.get(), [] {
+        if (Application && Application->OnIdle)
+            Application->OnIdle();
+    });
 }
 
 TApplicationPeer::~TApplicationPeer() {

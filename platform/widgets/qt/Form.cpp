@@ -7,6 +7,9 @@
 #include "platform/widgets/qt/Menus.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
 #include <QMenuBar>
 #include <QPalette>
 #include <QResizeEvent>
@@ -31,6 +34,19 @@ QColor QtColor(TColor color) {
     default:
         return QApplication::palette().color(QPalette::WindowText);
     }
+}
+
+/// The family a face name is drawn in: the name where that family is installed, else the application's own
+/// family as found. Found once a run for each name: matching a family that is not installed costs several sorts of the
+/// font list for every font made from it, and asking whether it is installed first costs none.
+QString InstalledFamily(const QString& name) {
+    static QHash<QString, QString> found;
+    auto known = found.constFind(name);
+    if (known != found.constEnd())
+        return *known;
+    const QString family = QFontDatabase::hasFamily(name) ? name : QFontInfo(QApplication::font()).family();
+    found.insert(name, family);
+    return family;
 }
 
 } // namespace
@@ -76,7 +92,7 @@ void TForm::SetColor(TColor color) {
 }
 
 void TForm::SetFont(const TFont& font) {
-    QFont qtFont(AnsiToQString(font.Name));
+    QFont qtFont(InstalledFamily(AnsiToQString(font.Name)));
     qtFont.setPixelSize(Scaled(font.Height));
     FPeer->setFont(qtFont);
     QPalette palette = FPeer->palette();

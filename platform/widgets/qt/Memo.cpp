@@ -93,18 +93,21 @@ QMouseEvent WithoutCtrlAlt(const QMouseEvent& event) {
                        event.pointingDevice());
 }
 
-QFont EditorFont() {
-    QFont font(QStringLiteral("Lucida Console"));
-    font.setPointSize(8);
-    font.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(8);
-    }
-    // Scintilla looks a font up by its family name alone, without the hint: where "Lucida Console" is missing,
-    // the name would give a proportional face. It gets the family that was actually found.
-    font.setFamily(QFontInfo(font).family());
-    return font;
+/// The family of the editor's face: "Lucida Console" where it is installed as a fixed-pitch face, else the
+/// system's fixed-pitch one. Found once a run: matching a family that is not installed costs several sorts of the
+/// font list, and asking whether it is installed first costs none.
+const QString& EditorFamily() {
+    static const QString family = [] {
+        const QString lucida = QStringLiteral("Lucida Console");
+        QFont font =
+            QFontDatabase::hasFamily(lucida) ? QFont(lucida) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setStyleHint(QFont::TypeWriter);
+        if (!QFontInfo(font).fixedPitch())
+            font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // Scintilla looks a font up by its family name alone, without the hint: it gets the family actually found.
+        return QFontInfo(font).family();
+    }();
+    return family;
 }
 
 /// Stops drawing and the view's bookkeeping that a whole-text set does not need, and puts all back when it goes.
@@ -146,6 +149,15 @@ bool RoomFor(std::size_t size) {
 /// dispatch, where an exhausted memory cannot be caught.
 std::size_t RoomToEdit(std::size_t size) { return size + size / 3; }
 
+/// The room a document of length bytes is made with. A buffer that the text fills up to its last byte is grown and
+/// copied whole by the first key typed into it, a pause of a large part of a second at a million lines; with a
+/// sixteenth more, at least 1 MB, the first keys cost what the next ones do. The spare room stays within the
+/// capacity, which the length already is.
+std::size_t RoomWithSpare(std::size_t length) {
+    const std::size_t spare = std::max(length / 16, std::size_t(1) << 20);
+    return std::max(length + 1, std::min(length + spare, TMemo::Capacity + 1));
+}
+
 } // namespace
 
 TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
@@ -176,10 +188,9 @@ void TMemoPeer::CreateDocumentModes() {
 }
 
 void TMemoPeer::CreateLook() {
-    const QFont font = EditorFont();
-    const QByteArray family = font.family().toUtf8();
+    const QByteArray family = EditorFamily().toUtf8();
     SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
-    SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(STYLE_DEFAULT), static_cast<long>(font.pointSize()));
+    SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(STYLE_DEFAULT), 8L);
     SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), QColor(0, 255, 0));
     SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), QColor(0, 0, 0));
     SendScintilla(SCI_STYLECLEARALL);
@@ -296,10 +307,9 @@ bool TMemoPeer::SetDocumentText(std::size_t length, const std::function<void(con
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
     };
     try {
-        // Its full size at once, and one byte to spare: a buffer that the text fills exactly would be grown to
-        // twice its size by the insertion.
+        // Its full size at once, with room to spare for the typing that follows.
         void* const document =
-            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(length + 1),
+            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(RoomWithSpare(length)),
                                                   static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
         if (document) {
             SendScintilla(SCI_SETDOCPOINTER, 0UL, document);

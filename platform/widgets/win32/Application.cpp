@@ -60,7 +60,11 @@ void TApplication::Run() {
     ShowWithCommand(*FMainForm, ShowCommand);
     MSG message;
     // Closing the main form posts WM_QUIT, which ends the loop at once.
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        if (OnIdle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
+            OnIdle();
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

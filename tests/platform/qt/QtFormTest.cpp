@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 
 TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
@@ -29,6 +31,11 @@ TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
         form.SetFont({"MS Sans Serif", 11, c.Color});
         EXPECT_EQ(form.Peer().palette().color(QPalette::WindowText), c.Expected);
         EXPECT_EQ(form.Peer().font().pixelSize(), form.Scaled(11));
-        EXPECT_EQ(form.Peer().font().family(), "MS Sans Serif");
+        // The designed face where it is installed; elsewhere the application's own, asked for by a name that is
+        // there, as matching a missing one costs sorts of the font list for every font made from it.
+        EXPECT_EQ(form.Peer().font().family(), QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                                                   ? QStringLiteral("MS Sans Serif")
+                                                   : QFontInfo(QApplication::font()).family());
+        EXPECT_TRUE(QFontDatabase::hasFamily(form.Peer().font().family()));
     }
 }

@@ -301,6 +301,24 @@ INSTANTIATE_TEST_SUITE_P(Headrooms, MemoMemoryLimitTest,
                                          TMemoryLimitCase{"RoomEnough", 4.0, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(MemoTest, TheFirstKeysAfterAWholeTextSetFitInTheDocumentsRoomWithoutCopyingIt) {
+    // A document that the text fills to its last byte is grown and copied whole by the first key typed into it,
+    // which moves its bytes: a pause that grows with the text.
+    for (const String& text : {Blocklist(20000), Blocklist(200000)}) {
+        ASSERT_TRUE(FMemo->SetText(text));
+        Peer().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        // The first byte's address, asked for without moving the gap or making room.
+        auto firstByte = [&] {
+            return reinterpret_cast<const void*>(Peer().SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L));
+        };
+        const void* before = firstByte();
+        Type("x.example");
+        Press(kReturn, ssNone);
+        EXPECT_EQ(firstByte(), before) << text.size() << " bytes";
+        EXPECT_EQ(FMemo->Text(), text + "x.example\r\n");
+    }
+}
+
 TEST_F(MemoTest, LongLinesScrollSidewaysInsteadOfWrapping) {
     ASSERT_TRUE(FMemo->SetText(String(2000, 'x') + "\r\nnext"));
     EXPECT_EQ(Peer().wrapMode(), QsciScintilla::WrapNone);
