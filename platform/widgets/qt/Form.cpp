@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScreen>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -161,30 +163,84 @@ void TFormPeer::Arrange() {
     }
 }
 
-void TFormPeer::CentreOnScreen() {
-    // Centred by its outer size on the primary screen, never at negative coordinates.
+QRect TFormPeer::CentredGeometry(const QMargins& frame) const {
+    QRect centred = geometry();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         const QSize outer = size().grownBy(frame);
-        move(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
-             std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
+        // Never at negative coordinates: a window larger than the screen keeps its frame's top left corner on it.
+        const QPoint frameTopLeft(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
+                                  std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
+        centred.moveTopLeft(frameTopLeft + QPoint(frame.left(), frame.top()));
     }
+    return centred;
 }
 
-void TFormPeer::CentreOnceTheFrameIsKnown() {
-    if (!FCentreFrame || !windowHandle() || windowHandle()->frameMargins().isNull())
+QMargins TFormPeer::FrameMargins() const {
+    // Qt tells no event when the frame's extents change: they are read afresh here, once told. Where the window
+    // manager has not told them yet, Qt reckons them from a frame window it may not have sized yet.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return QMargins();
+    return frame;
+}
+
+void TFormPeer::Centre() {
+    const QMargins frame = FrameMargins();
+    const QRect centred = CentredGeometry(frame);
+    ++FPlacements;
+    FPlacement = centred;
+    FPlacementFrame = frame;
+    FPlacementConfirmed = FReported == centred;
+    // Placed by its client geometry, not by move(): move() reckons the frame by the widget's own copy of the
+    // margins, which Qt refreshes only on the window's next move, so a frame told since would count as none.
+    if (geometry() != centred)
+        setGeometry(centred);
+}
+
+void TFormPeer::CheckCentringSoon() {
+    if (!FCentring || FCheckQueued)
         return;
-    FCentreFrame = false;
-    CentreOnScreen();
+    FCheckQueued = true;
+    // After the event at hand: the widget takes the window system's news of its geometry only once it is handled.
+    QMetaObject::invokeMethod(this, &TFormPeer::KeepCentred, Qt::QueuedConnection);
+}
+
+void TFormPeer::KeepCentred() {
+    // A window manager that keeps the window elsewhere has its way after this many tries.
+    constexpr int MaxPlacements = 16;
+    FCheckQueued = false;
+    if (!FCentring || !windowHandle())
+        return;
+    const QMargins frame = FrameMargins();
+    const bool news = std::exchange(FReportedNews, false);
+    if (FReported == FPlacement) {
+        FPlacementConfirmed = true;
+    } else if (news && FPlacementConfirmed && frame == FPlacementFrame) {
+        // Told elsewhere, by the same frame, after it stood where the form put it: the user (or the window
+        // manager) moved or resized it, and from now on the window stays where they put it.
+        FCentring = false;
+        return;
+    }
+    // The frame told in steps, the window's own size settling, or the window manager's placement coming after
+    // the form's: each calls for centring again.
+    if (frame == FPlacementFrame && size() == FPlacement.size() && (FPlacementConfirmed || !news))
+        return;
+    if (FPlacements >= MaxPlacements) {
+        FCentring = false;
+        return;
+    }
+    Centre();
 }
 
 void TFormPeer::showEvent(QShowEvent* event) {
-    if (!FShown && FForm.Position() == poScreenCenter) {
-        CentreOnScreen();
-        // Before the window is mapped, its size is the client's: the window manager tells its frame's extents
-        // (_NET_FRAME_EXTENTS on X) once it has framed the window, before the window is first drawn.
-        FCentreFrame = true;
+    if (!FShown && FForm.Position() == poScreenCenter && windowHandle()) {
+        // Before the window is mapped, its frame is unknown: the window manager tells its extents
+        // (_NET_FRAME_EXTENTS on X) once it has framed the window, and it may place the window after the form did.
+        FCentring = true;
+        FReported = geometry();
+        windowHandle()->installEventFilter(this);
+        Centre();
     }
     FShown = true;
     QMainWindow::showEvent(event);
@@ -197,12 +253,33 @@ bool TFormPeer::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        CentreOnceTheFrameIsKnown();
+        CheckCentringSoon();
+        break;
+    case QEvent::WindowStateChange:
+        // Maximised, minimised or full screen: the window manager's placement, not the form's.
+        if (windowState() != Qt::WindowNoState)
+            FCentring = false;
         break;
     default:
         break;
     }
     return handled;
+}
+
+bool TFormPeer::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own events carry the geometry the window system tells, even where the widget's is the same.
+    if (FCentring && watched == windowHandle() && event->spontaneous()) {
+        if (event->type() == QEvent::Move) {
+            FReported.moveTopLeft(static_cast<QMoveEvent*>(event)->pos());
+            FReportedNews = true;
+            CheckCentringSoon();
+        } else if (event->type() == QEvent::Resize) {
+            FReported.setSize(static_cast<QResizeEvent*>(event)->size());
+            FReportedNews = true;
+            CheckCentringSoon();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormPeer::changeEvent(QEvent* event) {

@@ -81,13 +81,16 @@ std::vector<long> Property(Display* x, Window window, const char* name) {
     return items;
 }
 
-/// The client window whose name is title, searched through the whole tree.
+/// The client window on screen whose name is title, searched through the whole tree. Qt names every window of the
+/// program by the application's name while it has no title of its own, the menus' unmapped popups too.
 Window FindWindow(Display* x, Window parent, const char* title) {
     char* name = nullptr;
     if (XFetchName(x, parent, &name) && name) {
         const bool match = std::strcmp(name, title) == 0;
         XFree(name);
-        if (match)
+        XWindowAttributes attributes{};
+        if (match && XGetWindowAttributes(x, parent, &attributes) && attributes.map_state == IsViewable &&
+            !attributes.override_redirect)
             return parent;
     }
     Window root, up, *children = nullptr;
@@ -122,6 +125,9 @@ protected:
         FDisplay = ":" + number;
         X = XOpenDisplay(FDisplay.c_str());
         ASSERT_NE(X, nullptr);
+        // A window may go between finding it in the tree and asking about it (the program's and the manager's
+        // passing windows): Xlib's default handler would end the test for it, where the question only fails.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         const Window root = DefaultRootWindow(X);
         if (windowManager) {
             FManager = std::make_unique<TProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
@@ -149,6 +155,62 @@ protected:
         FServer.reset();
     }
 
+    /// Reads the client's outer frame, by the extents the window manager told; whether it has a frame of its own
+    /// (a manager that draws none would leave nothing to tell).
+    bool Outer() {
+        const std::vector<long> extents = Property(X, Client, "_NET_FRAME_EXTENTS");
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int x = 0, y = 0;
+        if (extents.size() != 4 || !XGetWindowAttributes(X, Client, &attributes) ||
+            !XTranslateCoordinates(X, Client, DefaultRootWindow(X), 0, 0, &x, &y, &child))
+            return false;
+        Frame = {x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2]),
+                 attributes.width + static_cast<int>(extents[0] + extents[1]),
+                 attributes.height + static_cast<int>(extents[2] + extents[3])};
+        return extents[2] > 0;
+    }
+    /// Whether the outer frame last read is centred on the screen of 1024 x 768.
+    bool Centred() const {
+        return std::abs(Frame.Left - (1024 - Frame.Width) / 2) <= 1 &&
+               std::abs(Frame.Top - (768 - Frame.Height) / 2) <= 1;
+    }
+    /// The outer frame last read.
+    std::string Described() const {
+        return "frame at " + std::to_string(Frame.Left) + ", " + std::to_string(Frame.Top) + " of size " +
+               std::to_string(Frame.Width) + " x " + std::to_string(Frame.Height);
+    }
+    /// Whether the program has handled every event the server had for it, and what those events made it do in turn:
+    /// it answers a ping sent after its answer to a first one.
+    bool ProgramHasCaughtUp() { return Answers() && Answers(); }
+    /// Pings the program as window managers do (_NET_WM_PING); whether it answers.
+    bool Answers() {
+        const Window root = DefaultRootWindow(X);
+        // The answer goes to the root window, for those who listen to its structure (Qt) or its substructure.
+        XSelectInput(X, root, StructureNotifyMask | SubstructureNotifyMask);
+        const long stamp = ++FPings;
+        XEvent ping{};
+        ping.xclient.type = ClientMessage;
+        ping.xclient.window = Client;
+        ping.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+        ping.xclient.format = 32;
+        ping.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "_NET_WM_PING", False));
+        ping.xclient.data.l[1] = stamp;
+        ping.xclient.data.l[2] = static_cast<long>(Client);
+        XSendEvent(X, Client, False, NoEventMask, &ping);
+        XFlush(X);
+        return WaitUntil([&] {
+            while (XPending(X)) {
+                XEvent event{};
+                XNextEvent(X, &event);
+                if (event.type == ClientMessage && event.xclient.window == root &&
+                    event.xclient.data.l[0] == ping.xclient.data.l[0] && event.xclient.data.l[1] == stamp)
+                    return true;
+            }
+            return false;
+        });
+    }
+
     /// Runs xdotool with arguments on the server; whether it succeeded.
     bool XdoTool(const std::string& arguments) const {
         return std::system(("DISPLAY=" + FDisplay + " xdotool " + arguments).c_str()) == 0;
@@ -158,8 +220,12 @@ protected:
 
     Display* X = nullptr;
     Window Client = 0;
+    struct {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+    } Frame;
 
 private:
+    long FPings = 0;
     TTempDir FDrive;
     std::string FDisplay;
     std::unique_ptr<TProcess> FServer, FManager, FProgram;
@@ -169,30 +235,26 @@ private:
 
 TEST_F(DesktopWindowTest, UnderAWindowManagerTheOuterFrameIsCentredOnTheScreen) {
     Start(true);
-    struct {
-        int Left = 0, Top = 0, Width = 0, Height = 0;
-    } frame;
-    const auto outer = [&] {
-        const std::vector<long> extents = Property(X, Client, "_NET_FRAME_EXTENTS");
-        XWindowAttributes attributes{};
-        Window child = 0;
-        int x = 0, y = 0;
-        if (extents.size() != 4 || !XGetWindowAttributes(X, Client, &attributes) ||
-            !XTranslateCoordinates(X, Client, DefaultRootWindow(X), 0, 0, &x, &y, &child))
-            return false;
-        frame = {x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2]),
-                 attributes.width + static_cast<int>(extents[0] + extents[1]),
-                 attributes.height + static_cast<int>(extents[2] + extents[3])};
-        // A frame of its own: a manager that draws none would leave nothing to tell.
-        return extents[2] > 0;
-    };
-    ASSERT_TRUE(WaitUntil(outer)) << "the window manager told no frame extents";
-    const auto centred = [&] {
-        return outer() && std::abs(frame.Left - (1024 - frame.Width) / 2) <= 1 &&
-               std::abs(frame.Top - (768 - frame.Height) / 2) <= 1;
-    };
-    EXPECT_TRUE(WaitUntil(centred, 10s)) << "frame at " << frame.Left << ", " << frame.Top << " of size " << frame.Width
-                                         << " x " << frame.Height;
+    ASSERT_TRUE(WaitUntil([&] { return Outer(); })) << "the window manager told no frame extents";
+    ASSERT_TRUE(WaitUntil([&] { return Outer() && Centred(); })) << Described();
+    // The first showing ends there: not merely passing the centre, the window stays once the program has handled
+    // all that the window manager told it.
+    ASSERT_TRUE(ProgramHasCaughtUp());
+    EXPECT_TRUE(Outer() && Centred()) << "after it was centred, " << Described();
+}
+
+TEST_F(DesktopWindowTest, AWindowMovedAfterItWasCentredStaysWhereItWasMoved) {
+    Start(true);
+    ASSERT_TRUE(WaitUntil([&] { return Outer() && Centred(); })) << Described();
+    ASSERT_TRUE(ProgramHasCaughtUp());
+    // As a user's drag does, through the window manager, which tells the program the window's new place.
+    XMoveWindow(X, Client, 40, 50);
+    XFlush(X);
+    ASSERT_TRUE(WaitUntil([&] { return Outer() && !Centred(); })) << "the window did not leave the centre";
+    const int left = Frame.Left, top = Frame.Top;
+    ASSERT_TRUE(ProgramHasCaughtUp());
+    EXPECT_TRUE(Outer() && Frame.Left == left && Frame.Top == top)
+        << "moved to " << left << ", " << top << ", then " << Described();
 }
 
 TEST_F(DesktopWindowTest, TheWindowCarriesAnIconOfItsOwnAndTheClassOfItsDesktopEntry) {
