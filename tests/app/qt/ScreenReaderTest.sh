@@ -16,7 +16,14 @@ skip() {
 [ -x "$launcher" ] || skip "no $launcher (package at-spi2-core)"
 command -v dbus-run-session >/dev/null || skip "no dbus-run-session (package dbus-daemon)"
 if [ "${PLOMRIK_IN_SESSION:-}" != 1 ]; then
-    PLOMRIK_IN_SESSION=1 exec dbus-run-session -- sh "$0" "$@"
+    # The assistive-technology bus keeps its socket in XDG_RUNTIME_DIR, or in the user's home where that is unset,
+    # and the session bus starts it with its own environment: a folder of this run's own, given before the session
+    # starts, so that two runs at once never take each other's bus.
+    runtime=$(mktemp -d)
+    XDG_RUNTIME_DIR=$runtime PLOMRIK_IN_SESSION=1 dbus-run-session -- sh "$0" "$@"
+    status=$?
+    rm -rf "$runtime"
+    exit "$status"
 fi
 work=$(mktemp -d)
 pids=""
