@@ -302,17 +302,18 @@ void MeasureStart(const std::string& self, const std::string& bare, const std::s
     const std::string drive = folder + "/drive";
     std::filesystem::create_directories(drive + "/Windows/System32/drivers/etc");
     std::ofstream(drive + "/Windows/System32/drivers/etc/hosts").close();
-    // On an X server where there is one: its frame is what the user sees.
-    const bool onX = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (onX)
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // On an X server where there is one: its frame is what the user sees. Without one, both sides on the offscreen
+    // platform, to the first paint.
+    const bool chosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (chosen)
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     const auto [start, bareStart] = AlternatingMedians(
         StartRuns,
         [&] {
             return TimeStart({self, "--start"}, drive);
         },
         [&] { return TimeStart({bare}, drive); });
-    if (onX)
+    if (chosen)
         qunsetenv("QT_QPA_PLATFORM");
     std::printf("start: plomrik %.0f ms, bare %.0f ms, ratio %.2f\n", start, bareStart, start / bareStart);
     std::fflush(stdout);
