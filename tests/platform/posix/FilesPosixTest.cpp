@@ -285,17 +285,25 @@ constexpr std::uint64_t Blocks(std::uint64_t bytes) { return bytes / 4096; }
 } // namespace
 
 TEST(FileSharingTest, AFileSystemWithoutLocksLetsLoadsAndSavesGoOnUnshared) {
+    // Of either kind of lock, fcntl's or flock's: an error that says the file system locks nothing lets the load and
+    // the save go on; one that says another program holds a lock refuses them.
     struct TCase {
+        bool Bsd;
         int Error;
         bool Works;
-    } cases[] = {{ENOLCK, true}, {EINVAL, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EAGAIN, false}, {EACCES, false}};
+    } cases[] = {{false, ENOLCK, true},    {false, EINVAL, true},  {false, EOPNOTSUPP, true}, {false, ENOSYS, true},
+                 {false, EAGAIN, false},   {false, EACCES, false}, {true, ENOLCK, true},      {true, EINVAL, true},
+                 {true, EOPNOTSUPP, true}, {true, ENOSYS, true},   {true, EWOULDBLOCK, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::strerror(c.Error));
+        SCOPED_TRACE(std::string(c.Bsd ? "flock: " : "fcntl: ") + std::strerror(c.Error));
         TTempDir dir;
         const std::string path = dir.File("hosts");
         WriteBytes(path, OldBytes);
         TScopedFileCalls restore;
-        FileCalls().SetLock = [&](int, struct flock*) { return static_cast<int>(Fail(c.Error)); };
+        if (c.Bsd)
+            FileCalls().Flock = [&](int, int) { return static_cast<int>(Fail(c.Error)); };
+        else
+            FileCalls().SetLock = [&](int, struct flock*) { return static_cast<int>(Fail(c.Error)); };
         if (c.Works) {
             EXPECT_EQ(ReadText(path), OldBytes);
             EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
@@ -338,30 +346,6 @@ TEST(FileSharingTest, EachKindOfLockThatASecondProcessHoldsDecidesLikeItsShareMo
         // The load and the save let go of both kinds of lock.
         EXPECT_NO_THROW(TFileLockedElsewhere(path, TLockKind::FlockExclusive));
         EXPECT_NO_THROW(TFileLockedElsewhere(path, TLockKind::OfdWrite));
-    }
-}
-
-TEST(FileSharingTest, AFileSystemWithoutBsdLocksLetsLoadsAndSavesGoOnUnshared) {
-    struct TCase {
-        int Error;
-        bool Works;
-    } cases[] = {{ENOLCK, true}, {EINVAL, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EWOULDBLOCK, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::strerror(c.Error));
-        TTempDir dir;
-        const std::string path = dir.File("hosts");
-        WriteBytes(path, OldBytes);
-        TScopedFileCalls restore;
-        FileCalls().Flock = [&](int, int) { return static_cast<int>(Fail(c.Error)); };
-        if (c.Works) {
-            EXPECT_EQ(ReadText(path), OldBytes);
-            EXPECT_NO_THROW(WriteWholeFile(path, NewBytes));
-            EXPECT_EQ(ReadBytes(path), NewBytes);
-        } else {
-            EXPECT_THROW(ReadText(path), EFOpenError);
-            EXPECT_THROW(WriteWholeFile(path, NewBytes), EFCreateError);
-            EXPECT_EQ(ReadBytes(path), OldBytes);
-        }
     }
 }
 
