@@ -47,7 +47,7 @@ void UseOffscreenUnlessGiven() {
 
 /// Creates the main window over a drive without a hosts file, so that the editor starts empty.
 void CreateWindow(const std::string& folder) {
-    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + folder + "/no drive"})};
+    TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + folder + "/no drive"})};
     MainForm = new TMainForm(nullptr);
 }
 

@@ -5,7 +5,7 @@
 #include "fuzz/Check.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
-#include "tests/support/FaultSchedule.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -37,15 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.ConsumeBool())
         old = input.ConsumeRandomLengthString(1 << 16);
     const std::string bytes = input.ConsumeRandomLengthString(1 << 16);
-    std::map<std::size_t, TFault> faults;
+    std::map<std::size_t, TSystemFault> faults;
     for (int count = input.ConsumeIntegralInRange(0, 4); count > 0; --count) {
         const auto index = input.ConsumeIntegralInRange<std::size_t>(0, 40);
-        TFault fault;
-        if (input.ConsumeIntegralInRange(0, 5) == 0)
-            fault.Short = true;
-        else
-            fault.Error = input.PickValueInArray(Errors);
-        faults[index] = fault;
+        faults[index] =
+            input.ConsumeIntegralInRange(0, 5) == 0 ? ShortTransfer() : FailureOf(input.PickValueInArray(Errors));
     }
 
     std::filesystem::remove(path);
@@ -56,18 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool createdThenHeld = false;
     bool threw = false, damaged = false;
     {
-        TFaultSchedule schedule([&](std::size_t index, TCall call) -> std::optional<TFault> {
+        TFileFaults schedule([&](std::size_t index, const TFileCall& call) -> std::optional<TSystemFault> {
             auto found = faults.find(index);
             if (found == faults.end())
                 return std::nullopt;
-            const TFault& fault = found->second;
-            const bool transfer = call == TCall::PRead || call == TCall::PWrite;
-            if (fault.Short && !transfer)
+            const TSystemFault& fault = found->second;
+            if (fault.Short && !MovesBytes(call))
                 return std::nullopt;
-            if (!fault.Short && fault.Error != EINTR)
+            if (!fault.Short && fault.Code != EINTR)
                 ++failures;
             // A file made here and then found locked by another copy, with either kind of lock, is left to it.
-            if (!old && (call == TCall::SetLock || call == TCall::Flock) && fault.Error == EAGAIN && !fault.Short)
+            if (!old && call.Step == TFileStep::Lock && fault.Code == EAGAIN && !fault.Short)
                 createdThenHeld = true;
             return fault;
         });

@@ -2,20 +2,9 @@
 
 #include "platform/SystemServices.h"
 
-#include <utility>
-
-namespace {
-
-std::function<TTimeOfDay()>& ClockOverride() {
-    static std::function<TTimeOfDay()> clock;
+std::function<TTimeOfDay()>& ClockInUse() {
+    static std::function<TTimeOfDay()> clock = SystemTimeOfDay;
     return clock;
 }
 
-} // namespace
-
-TTimeOfDay LocalTimeOfDay() {
-    const auto& clock = ClockOverride();
-    return clock ? clock() : SystemTimeOfDay();
-}
-
-void SetClockForTesting(std::function<TTimeOfDay()> clock) { ClockOverride() = std::move(clock); }
+TTimeOfDay LocalTimeOfDay() { return ClockInUse()(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScopedOverride.h"
+
 #include <functional>
 
 /// A local time of day to the whole second.
@@ -13,5 +15,6 @@ struct TTimeOfDay {
 /// The current local time of day; the fraction of the second is dropped, never rounded.
 TTimeOfDay LocalTimeOfDay();
 
-/// Replaces the clock (tests); an empty function puts the system clock back.
-void SetClockForTesting(std::function<TTimeOfDay()> clock);
+/// The clock that LocalTimeOfDay reads: the system's, unless a test put another in its place through a
+/// TScopedOverride.
+std::function<TTimeOfDay()>& ClockInUse();

@@ -17,20 +17,21 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
     return true;
 }
 
+} // namespace
+
 // A function-local static, so that an initialiser in another file that asks for the environment
-// before this file's initialisers have run still gets a constructed copy.
-const TEnvironment& StartupEnvironment() {
-    static const TEnvironment copy(StartupEnvironmentEntries());
+// before this file's initialisers have run still gets a constructed copy. Not guarded: tests
+// replace the environment from the thread that runs them.
+TEnvironment& EnvironmentInUse() {
+    static TEnvironment copy(StartupEnvironmentEntries());
     return copy;
 }
 
+namespace {
+
 // Forces the copy during static initialisation rather than at first use, so that nothing the
 // process does to its environment later (setenv in main, in a library, in a test) gets into it.
-[[maybe_unused]] const TEnvironment& StartupEnvironmentTakenEarly = StartupEnvironment();
-
-// Set only while a TScopedEnvironment lives. Not guarded: tests replace the environment from the
-// thread that runs them.
-const TEnvironment* ReplacedEnvironment = nullptr;
+[[maybe_unused]] const TEnvironment& StartupEnvironmentTakenEarly = EnvironmentInUse();
 
 } // namespace
 
@@ -48,14 +49,4 @@ std::optional<String> TEnvironment::Lookup(const String& name) const {
     return std::nullopt;
 }
 
-const TEnvironment& ProcessEnvironment() {
-    return ReplacedEnvironment != nullptr ? *ReplacedEnvironment : StartupEnvironment();
-}
-
-TScopedEnvironment::TScopedEnvironment(TEnvironment environment)
-    : FEnvironment(std::move(environment)),
-      FPrevious(ReplacedEnvironment) {
-    ReplacedEnvironment = &FEnvironment;
-}
-
-TScopedEnvironment::~TScopedEnvironment() { ReplacedEnvironment = FPrevious; }
+const TEnvironment& ProcessEnvironment() { return EnvironmentInUse(); }

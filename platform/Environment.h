@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/ScopedOverride.h"
 
 #include <optional>
 #include <vector>
@@ -20,18 +21,8 @@ private:
     std::vector<String> FEntries;
 };
 
-/// The environment in use: the copy taken when the process started, unless a test replaced it.
+/// The environment that ProcessEnvironment gives: the copy taken when the process started, unless a test put another
+/// in its place through a TScopedOverride.
+TEnvironment& EnvironmentInUse();
+/// The environment in use.
 const TEnvironment& ProcessEnvironment();
-
-/// Puts a test's own environment in place for its lifetime, restoring the previous one after.
-class TScopedEnvironment {
-public:
-    explicit TScopedEnvironment(TEnvironment environment);
-    ~TScopedEnvironment();
-    TScopedEnvironment(const TScopedEnvironment&) = delete;
-    TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
-
-private:
-    TEnvironment FEnvironment;
-    const TEnvironment* FPrevious;
-};

@@ -31,12 +31,12 @@ String FormatTimeOfDay(const TLongTimeFormat& format, TTimeOfDay time) {
     return format.MarkerFirst ? marker + " " + text : text + " " + marker;
 }
 
-namespace {
-
-std::function<TRawTimeSettings()>& ReaderOverride() {
-    static std::function<TRawTimeSettings()> reader;
+std::function<TRawTimeSettings()>& TimeSettingsReader() {
+    static std::function<TRawTimeSettings()> reader = ReadLocaleTimeSettings;
     return reader;
 }
+
+namespace {
 
 std::optional<TLongTimeFormat>& FormatInUse() {
     static std::optional<TLongTimeFormat> format;
@@ -51,9 +51,4 @@ const TLongTimeFormat& LongTimeFormat() {
     return *FormatInUse();
 }
 
-void ReadRegionalSettings() {
-    const auto& reader = ReaderOverride();
-    FormatInUse() = ComposeLongTimeFormat(reader ? reader() : ReadLocaleTimeSettings());
-}
-
-void SetTimeSettingsReaderForTesting(std::function<TRawTimeSettings()> reader) { ReaderOverride() = std::move(reader); }
+void ReadRegionalSettings() { FormatInUse() = ComposeLongTimeFormat(TimeSettingsReader()()); }

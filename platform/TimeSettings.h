@@ -40,5 +40,6 @@ String FormatTimeOfDay(const TLongTimeFormat& format, TTimeOfDay time);
 const TLongTimeFormat& LongTimeFormat();
 /// Reads the regional settings again, after the system announced a change.
 void ReadRegionalSettings();
-/// Replaces the locale reader (tests); an empty function puts the real one back.
-void SetTimeSettingsReaderForTesting(std::function<TRawTimeSettings()> reader);
+/// The reader that ReadRegionalSettings asks: ReadLocaleTimeSettings, unless a test put another in its place through
+/// a TScopedOverride.
+std::function<TRawTimeSettings()>& TimeSettingsReader();

@@ -41,7 +41,7 @@ target_link_libraries(PlomrikWindowsTestMain PUBLIC GTest::gtest PRIVATE Plomrik
 # Temporary folders, the file services' faults, and the second process of the sharing tests, which the test programs
 # find beside themselves.
 add_library(PlomrikTestSupport STATIC support/TempDir.h support/TempDir.cpp support/Utf16.h support/Utf16.cpp
-            support/FileFaults.h support/FileFaults.cpp support/win32/FileFaults.cpp
+            support/FileFaults.h support/FileFaults.cpp
             support/SecondProcess.h support/win32/SecondProcess.cpp
             support/win32/FileHolder.h support/win32/FileHolderClient.cpp)
 target_include_directories(PlomrikTestSupport PUBLIC ${PROJECT_SOURCE_DIR})

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     TApplication application;
     application.SetTitle("Plomrik");
     {
-        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + drive.string()})};
+        TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + drive.string()})};
         application.CreateForm(MainForm);
     }
     MainForm->Show();

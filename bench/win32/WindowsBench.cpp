@@ -36,7 +36,7 @@ void DrainMessages() {
 
 /// Creates the main window over a drive without a hosts file, so that the editor starts empty.
 void CreateMainWindow(const std::filesystem::path& folder) {
-    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + (folder / "no drive").string()})};
+    TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + (folder / "no drive").string()})};
     MainForm = new TMainForm(nullptr);
 }
 

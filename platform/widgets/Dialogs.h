@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/ScopedOverride.h"
 #include "platform/widgets/Component.h"
 
 #include <cstddef>
@@ -37,9 +38,11 @@ public:
     /// Shows the dialog; true, with FileName set, when a name was chosen.
     bool Execute();
 
-    /// Replaces the interactive part (tests): it gets the dialog and gives the name chosen in UTF-16, or none for
-    /// a cancel.
+    /// The interactive part: it gets the dialog and gives the name chosen in UTF-16, or none for a cancel; the
+    /// system's dialog, unless a test put another in its place through a TScopedOverride.
     static std::function<std::optional<std::u16string>(TFileDialog& dialog)> Interaction;
+    /// The system's dialog, shown modal: the interaction that Interaction holds from the start.
+    static std::optional<std::u16string> SystemInteraction(TFileDialog& dialog);
 
 private:
     /// The back end's dialog, shown modal; the name chosen, or none for a cancel.
@@ -49,21 +52,6 @@ private:
     String FFilter;
     String FFileName;
     std::u16string FOffered;
-};
-
-/// Puts a test's own interaction in place of the dialogs' for its lifetime, restoring the previous one after.
-class TScopedFileDialogInteraction {
-public:
-    explicit TScopedFileDialogInteraction(decltype(TFileDialog::Interaction) interaction)
-        : FSaved(std::move(TFileDialog::Interaction)) {
-        TFileDialog::Interaction = std::move(interaction);
-    }
-    ~TScopedFileDialogInteraction() { TFileDialog::Interaction = std::move(FSaved); }
-    TScopedFileDialogInteraction(const TScopedFileDialogInteraction&) = delete;
-    TScopedFileDialogInteraction& operator=(const TScopedFileDialogInteraction&) = delete;
-
-private:
-    decltype(TFileDialog::Interaction) FSaved;
 };
 
 /// The choice of a file to open; the name need not exist, nor its folder.

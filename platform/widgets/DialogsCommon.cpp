@@ -2,7 +2,9 @@
 
 #include "platform/CodePage.h"
 
-std::function<std::optional<std::u16string>(TFileDialog&)> TFileDialog::Interaction;
+std::function<std::optional<std::u16string>(TFileDialog&)> TFileDialog::Interaction = TFileDialog::SystemInteraction;
+
+std::optional<std::u16string> TFileDialog::SystemInteraction(TFileDialog& dialog) { return dialog.RunInteractively(); }
 
 namespace {
 
@@ -40,7 +42,7 @@ void TFileDialog::SetFileName(const String& fileName) {
 }
 
 bool TFileDialog::Execute() {
-    const std::optional<std::u16string> chosen = Interaction ? Interaction(*this) : RunInteractively();
+    const std::optional<std::u16string> chosen = Interaction(*this);
     if (!chosen || chosen->empty())
         return false;
     String fileName = ChosenFileName(*chosen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/ScopedOverride.h"
 #include "platform/widgets/Controls.h"
 
 #include <cstddef>
@@ -40,20 +41,8 @@ public:
     /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
     std::uint64_t EditCount() const;
 
-    /// The most bytes of UTF-8 that a whole-text set takes; tests lower it through TScopedCapacity.
+    /// The most bytes of UTF-8 that a whole-text set takes; tests lower it through a TScopedOverride.
     static std::size_t Capacity;
-
-    /// Sets Capacity while it lives and puts the old value back when it goes.
-    class TScopedCapacity {
-    public:
-        explicit TScopedCapacity(std::size_t capacity);
-        ~TScopedCapacity();
-        TScopedCapacity(const TScopedCapacity&) = delete;
-        TScopedCapacity& operator=(const TScopedCapacity&) = delete;
-
-    private:
-        std::size_t FSaved;
-    };
 
     /// The back end's editor window.
     TMemoPeer& Peer() const { return *FPeer; }

@@ -2,7 +2,3 @@
 
 // Scintilla's own limit on a document without large-file support is 2 GB; stay well below it.
 std::size_t TMemo::Capacity = std::size_t(1) << 30;
-
-TMemo::TScopedCapacity::TScopedCapacity(std::size_t capacity) : FSaved(Capacity) { Capacity = capacity; }
-
-TMemo::TScopedCapacity::~TScopedCapacity() { Capacity = FSaved; }

@@ -18,23 +18,9 @@ bool ProcessIsElevated() {
 
 TFileCalls SystemFileCalls() {
     TFileCalls calls;
-    calls.CreateFileW = ::CreateFileW;
-    calls.CloseHandle = ::CloseHandle;
-    calls.GetFileType = ::GetFileType;
-    calls.GetFileInformationByHandle = ::GetFileInformationByHandle;
-    calls.GetFileInformationByHandleEx = ::GetFileInformationByHandleEx;
-    calls.DeviceIoControl = ::DeviceIoControl;
-    calls.GetFinalPathNameByHandleW = ::GetFinalPathNameByHandleW;
-    calls.GetDiskFreeSpaceExW = ::GetDiskFreeSpaceExW;
-    calls.SetFileInformationByHandle = ::SetFileInformationByHandle;
-    calls.ReadFile = ::ReadFile;
-    calls.WriteFile = ::WriteFile;
-    calls.SetFilePointerEx = ::SetFilePointerEx;
-    calls.SetEndOfFile = ::SetEndOfFile;
-    calls.FlushFileBuffers = ::FlushFileBuffers;
-    calls.GetFullPathNameW = ::GetFullPathNameW;
-    calls.GetLongPathNameW = ::GetLongPathNameW;
-    calls.IsElevated = ProcessIsElevated;
+#define PLOMRIK_FILE_CALL_SYSTEM(Name, Signature, System, ...) calls.Name = System;
+    PLOMRIK_FILE_CALLS(PLOMRIK_FILE_CALL_SYSTEM, PLOMRIK_FILE_CALL_SYSTEM)
+#undef PLOMRIK_FILE_CALL_SYSTEM
     return calls;
 }
 

@@ -308,7 +308,7 @@ bool TSystemFile::HasRoom(std::uint64_t newSize, std::uint64_t oldSize) {
 bool TSystemFile::Reserve(std::uint64_t size) {
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (FileCalls().SetFileInformationByHandle(Handle(FHandle), FileAllocationInfo, &allocation, sizeof allocation))
+    if (FileCalls().SetAllocationInfo(Handle(FHandle), &allocation, sizeof allocation))
         return true;
     // A file system that cannot reserve lets the save go on without; so does a system that has no such call (Wine).
     const DWORD error = GetLastError();
@@ -363,8 +363,7 @@ bool TSystemFile::RemoveCreated() {
     // Through the handle that made it, so that only this very file goes, when the handle closes.
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    return FileCalls().SetFileInformationByHandle(Handle(FHandle), FileDispositionInfo, &disposition,
-                                                  sizeof disposition) ||
+    return FileCalls().SetDispositionInfo(Handle(FHandle), &disposition, sizeof disposition) ||
            GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 

@@ -104,7 +104,7 @@ TEST(OutOfMemoryTest, WithTheAddressSpaceCappedAtItsUseEveryWindowComesAndGoesAn
         // A child that hangs ends, and the test fails on its signal.
         alarm(120);
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + dir.File("drive")})};
+        TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + dir.File("drive")})};
         RunProgram(RunUnderTheCap);
         _exit(3);
     }

@@ -20,7 +20,7 @@ TEST(HostsLocationTest, JoinsTheSystemDriveAsFoundWithTheFixedTail) {
         {{"SystemDrive= F: "}, " F: ", " F: "},
     };
     for (const auto& c : cases) {
-        TScopedEnvironment environment{TEnvironment(c.Environment)};
+        TScopedOverride environment{EnvironmentInUse(), TEnvironment(c.Environment)};
         SCOPED_TRACE(c.Environment.back());
         EXPECT_EQ(GetSystemDrive(), c.Drive);
         EXPECT_EQ(GetHostsFileName(), OnWindows ? c.Drive + "\\Windows\\System32\\drivers\\etc\\hosts"

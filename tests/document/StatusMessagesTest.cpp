@@ -23,7 +23,7 @@ TEST(StatusMessagesTest, ShowStatusStampsTheMessageWithTheTimeOfDay) {
 TEST(StatusMessagesTest, TheLastMessageReplacesTheOneBefore) {
     TFakeViews views;
     ShowStatus(MsgFileOpened());
-    SetClockForTesting([] { return TTimeOfDay{21, 5, 8}; });
+    TScopedOverride clock(ClockInUse(), [] { return TTimeOfDay{21, 5, 8}; });
     ShowStatus(MsgBackupOpened());
     EXPECT_EQ(views.Status.Text, "[21:05:08] " + MsgBackupOpened());
 }
@@ -37,7 +37,7 @@ TEST(StatusMessagesTest, AnEmptyMessageEndsInASpace) {
 TEST(StatusMessagesTest, UsesTheRegionalSettingsReadLast) {
     TFakeViews views;
     ShowStatus("a");
-    SetTimeSettingsReaderForTesting([] {
+    TScopedOverride reader(TimeSettingsReader(), [] {
         TRawTimeSettings settings;
         settings.TwelveHour = true;
         settings.Separator = ":";
@@ -47,7 +47,7 @@ TEST(StatusMessagesTest, UsesTheRegionalSettingsReadLast) {
     });
     EXPECT_EQ(views.Status.Text, "[9:05:07] a");
     ReadRegionalSettings();
-    SetClockForTesting([] { return TTimeOfDay{21, 5, 7}; });
+    TScopedOverride clock(ClockInUse(), [] { return TTimeOfDay{21, 5, 7}; });
     ShowStatus("b");
     EXPECT_EQ(views.Status.Text, "[9:05:07 PM] b");
 }

@@ -86,7 +86,7 @@ public:
     std::size_t Read() const { return FRead; }
 
 private:
-    TScopedFileCalls FRestore;
+    TScopedOverride<TFileCalls> FRestore{FileCalls()};
     std::size_t FRead = 0;
 };
 
@@ -570,7 +570,7 @@ TEST_F(TextFilesTest, ALoadStopsReadingOnceTheTextIsMoreThanTheEditorHolds) {
 // On Linux only the hosts path reads "\" as a folder separator, as on the system the path is built for; any other
 // name is a name of this system, where a backslash is a character like any other. On Windows every name does.
 TEST_F(TextFilesTest, TheHostsPathReadsBackslashAsAFolderSeparatorAndOtherNamesAsTheSystemDoes) {
-    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Dir.Path()})};
+    TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + Dir.Path()})};
     std::filesystem::create_directories(Dir.File("Windows/System32/drivers/etc"));
     WriteBytes(Dir.File("Windows/System32/drivers/etc/hosts"), "hosts");
     ASSERT_TRUE(LoadFileToMemo(GetHostsFileName()));
@@ -626,7 +626,7 @@ TEST(HostsSaveAfterAFailedLoadTest, AnEmptyUneditedEditorIsNotSavedOverAHostsFil
         SCOPED_TRACE(testing::Message() << "load: " << why[int(c.Why)] << "; user: " << did[int(c.Did)]
                                         << "; file at the save: " << file[int(c.File)]);
         TTempDir drive;
-        TScopedEnvironment environment{TEnvironment({"SystemDrive=" + drive.Path()})};
+        TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + drive.Path()})};
         std::filesystem::create_directories(drive.File("Windows/System32/drivers/etc"));
         const std::string hosts = drive.File("Windows/System32/drivers/etc/hosts");
         if (c.Why != TLoadFailure::Missing)
@@ -733,7 +733,7 @@ TEST(HostsPathTest, ASystemDriveThatTheCodePageCannotSpellFailsTheLoadAndTheSave
 #ifdef _WIN32
         const std::u16string value =
             Utf8ToUtf16(dir.Path() + "/") + (c.Folder ? Utf8ToUtf16(*c.Folder) : c.WindowsUnits);
-        TScopedEnvironment environment{TEnvironment({Utf16ToAnsiName(u"SystemDrive=" + value)})};
+        TScopedOverride environment{EnvironmentInUse(), TEnvironment({Utf16ToAnsiName(u"SystemDrive=" + value)})};
         EXPECT_TRUE(loadAndSave());
 #else
         const char* const old = std::getenv("SystemDrive");
@@ -779,7 +779,7 @@ TEST_F(TextFilesTest, RootsSaveOfTheHostsPathFollowsNoLinkOfTheDrivesOwnerBelowT
     // The drive itself is a link of the user's, which the user set as SystemDrive.
     ASSERT_EQ(symlink(mount.c_str(), Dir.File("c").c_str()), 0);
     ASSERT_EQ(lchown(Dir.File("c").c_str(), owner, owner), 0);
-    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Dir.File("c")})};
+    TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + Dir.File("c")})};
     Views.Editor.Text = "10.0.0.1 printer\r\n";
     ASSERT_TRUE(SaveMemoToFile(GetHostsFileName()));
     EXPECT_EQ(ReadBytes(etc + "/hosts"), "10.0.0.1 printer\r\n");

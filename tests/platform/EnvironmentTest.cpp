@@ -166,26 +166,26 @@ TEST(ProcessEnvironment, AValueThatIsNoTextHasANulForEachBrokenPartInTheStartupC
 }
 
 TEST(ScopedEnvironment, ReplacesProcessEnvironmentUntilDestroyed) {
-    const TEnvironment* startup = &ProcessEnvironment();
+    const std::vector<String> startup = ProcessEnvironment().Entries();
     {
-        TScopedEnvironment scoped(TEnvironment({"SystemDrive=D:"}));
+        TScopedOverride scoped(EnvironmentInUse(), TEnvironment({"SystemDrive=D:"}));
         EXPECT_EQ(ProcessEnvironment().Lookup("SystemDrive"), "D:");
         EXPECT_EQ(ProcessEnvironment().Entries(), std::vector<String>{"SystemDrive=D:"});
     }
-    EXPECT_EQ(&ProcessEnvironment(), startup);
+    EXPECT_EQ(ProcessEnvironment().Entries(), startup);
 }
 
 TEST(ScopedEnvironment, NestedReplacementRestoresTheOuterOne) {
-    const TEnvironment* startup = &ProcessEnvironment();
+    const std::vector<String> startup = ProcessEnvironment().Entries();
     {
-        TScopedEnvironment outer(TEnvironment({"SystemDrive=D:"}));
+        TScopedOverride outer(EnvironmentInUse(), TEnvironment({"SystemDrive=D:"}));
         {
-            TScopedEnvironment inner(TEnvironment({"SystemDrive=E:"}));
+            TScopedOverride inner(EnvironmentInUse(), TEnvironment({"SystemDrive=E:"}));
             EXPECT_EQ(ProcessEnvironment().Lookup("SystemDrive"), "E:");
         }
         EXPECT_EQ(ProcessEnvironment().Lookup("SystemDrive"), "D:");
     }
-    EXPECT_EQ(&ProcessEnvironment(), startup);
+    EXPECT_EQ(ProcessEnvironment().Entries(), startup);
 }
 
 } // namespace

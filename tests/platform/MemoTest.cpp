@@ -94,7 +94,7 @@ TEST_F(MemoTest, TextEqualsTellsEveryDifference) {
 
 TEST_F(MemoTest, ATextAboveTheCapacityIsRefusedAndTheOldOneStays) {
     ASSERT_TRUE(FMemo->SetText("old"));
-    TMemo::TScopedCapacity capacity(10);
+    TScopedOverride capacity(TMemo::Capacity, 10);
     EXPECT_FALSE(FMemo->SetText("0123456789A"));
     EXPECT_EQ(FMemo->Text(), "old");
     // Cyrillic letters take two bytes in the editor, so six of them are more than it holds.
@@ -115,7 +115,7 @@ TEST_F(MemoTest, ATextInPiecesIsJoinedConvertedAndHeldToTheCapacity) {
     ASSERT_TRUE(FMemo->SetTextFrom(9, pieces({"ab\r", "\n\xE0\xE1", "", "\xE2\r\n"})));
     EXPECT_EQ(FMemo->Text(), "ab\r\n\xE0\xE1\xE2\r\n");
 
-    TMemo::TScopedCapacity capacity(10);
+    TScopedOverride capacity(TMemo::Capacity, 10);
     EXPECT_FALSE(FMemo->SetTextFrom(11, pieces({"0123456789A"})));
     EXPECT_FALSE(FMemo->SetTextFrom(6, pieces({"\xE0\xE1\xE2", "\xE3\xE4\xE5"})));
     EXPECT_EQ(FMemo->Text(), "ab\r\n\xE0\xE1\xE2\r\n");
@@ -137,7 +137,7 @@ TEST_F(MemoTest, AnErrorInTheMiddleOfATextInPiecesKeepsTheOldTextAndGoesOn) {
 TEST(MemoCapacityTest, TheScopedCapacityPutsTheOldValueBack) {
     const std::size_t before = TMemo::Capacity;
     {
-        TMemo::TScopedCapacity capacity(7);
+        TScopedOverride capacity(TMemo::Capacity, 7);
         EXPECT_EQ(TMemo::Capacity, 7u);
     }
     EXPECT_EQ(TMemo::Capacity, before);

@@ -125,10 +125,11 @@ TTimeOfDay LocalTimeNow() {
 }
 
 TEST(Clock, ReplacementClockAnswersUntilRemoved) {
-    SetClockForTesting([] { return TTimeOfDay{1, 2, 3}; });
-    EXPECT_EQ(LocalTimeOfDay(), (TTimeOfDay{1, 2, 3}));
+    {
+        TScopedOverride clock(ClockInUse(), [] { return TTimeOfDay{1, 2, 3}; });
+        EXPECT_EQ(LocalTimeOfDay(), (TTimeOfDay{1, 2, 3}));
+    }
 
-    SetClockForTesting({});
     const TTimeOfDay before = LocalTimeNow();
     const TTimeOfDay now = LocalTimeOfDay();
     const TTimeOfDay after = LocalTimeNow();
@@ -143,7 +144,7 @@ TEST(Clock, ReplacementClockAnswersUntilRemoved) {
 
 class TInjectedSettingsTest : public testing::Test {
 protected:
-    void TearDown() override { SetTimeSettingsReaderForTesting({}); }
+    TScopedOverride<std::function<TRawTimeSettings()>> FReader{TimeSettingsReader()};
 };
 
 TEST_F(TInjectedSettingsTest, FallbacksApplyToWhatTheReaderReturns) {
@@ -171,7 +172,7 @@ TEST_F(TInjectedSettingsTest, FallbacksApplyToWhatTheReaderReturns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Read));
-        SetTimeSettingsReaderForTesting([&] { return c.Read; });
+        TimeSettingsReader() = [&] { return c.Read; };
         ReadRegionalSettings();
         EXPECT_EQ(LongTimeFormat(), c.Expected);
     }
@@ -179,7 +180,7 @@ TEST_F(TInjectedSettingsTest, FallbacksApplyToWhatTheReaderReturns) {
 
 TEST_F(TInjectedSettingsTest, FormatChangesOnlyWhenTheSettingsAreReadAgain) {
     TRawTimeSettings current = TwentyFourZero;
-    SetTimeSettingsReaderForTesting([&] { return current; });
+    TimeSettingsReader() = [&] { return current; };
     ReadRegionalSettings();
     ASSERT_EQ(FormatTimeOfDay(LongTimeFormat(), {21, 5, 7}), "21:05:07");
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Faults of the file services described the same way on every system ("the first write fails", "the flush
-// fails"), so that one table of outcomes runs on each; each system's test support maps them onto its own calls.
+// fails"), so that one table of outcomes runs on each; each system's list of file calls maps them onto its own calls.
 
 /// The steps of a load or a save as the file tests name them; every system call of the file services is one of them.
 enum class TFileStep { Open, Lock, Inspect, Room, Reserve, Read, Write, Truncate, Flush, Remove, Close };
@@ -16,7 +16,7 @@ enum class TFileStep { Open, Lock, Inspect, Room, Reserve, Read, Write, Truncate
 /// The step's name, for test messages.
 const char* StepName(TFileStep step);
 
-/// One call that the file services made: its step and the system's own call, which only that system's support reads.
+/// One call that the file services made: its step and the system's own call, its row in that system's list.
 struct TFileCall {
     TFileStep Step;
     int System;
@@ -25,6 +25,8 @@ struct TFileCall {
 
 /// The system call's name, for test messages.
 std::string CallName(const TFileCall& call);
+/// Whether the call is a read or a write, which a short transfer lets move one byte.
+bool MovesBytes(const TFileCall& call);
 
 /// A fault as the system gives it to one call, and what the file services make of it.
 struct TSystemFault {
@@ -93,15 +95,15 @@ public:
     /// The calls made so far, in order.
     const std::vector<TFileCall>& Calls() const { return FCalls; }
 
-    /// Numbers a call for the system's support that wrapped it: the fault that it is to meet, or none.
-    std::optional<TSystemFault> Next(const TFileCall& call);
-
 private:
-    struct TSeam;
+    struct TRestore;
+
+    /// Numbers a call as it comes: the fault that it is to meet, or none.
+    std::optional<TSystemFault> Next(const TFileCall& call);
 
     TDecide FDecide;
     std::vector<TFileCall> FCalls;
-    std::unique_ptr<TSeam> FSeam;
+    std::unique_ptr<TRestore> FRestore;
 };
 
 /// The decision that faults the calls that the faults name, counting the calls of each step as they come.

@@ -42,7 +42,7 @@ protected:
     TFixedTime Time;
     TTempDir Drive;
     // The program's environment stays as it was at the start for the whole run; so does the test's.
-    TScopedEnvironment Environment{TEnvironment({"SystemDrive=" + Drive.Path()})};
+    TScopedOverride<TEnvironment> Environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + Drive.Path()})};
 };
 
 class MainFormTest : public TMainFormFixture {};

@@ -57,7 +57,7 @@ TEST_F(MainFormTest, ALoadAboveTheEditorsCapacityFailsAndKeepsTheText) {
     TMainForm& form = CreateWindow();
     WriteBytes(Drive.File("big"), Lines(10));
     {
-        TMemo::TScopedCapacity capacity(20);
+        TScopedOverride capacity(TMemo::Capacity, 20);
         EXPECT_FALSE(LoadFileToMemo(Drive.File("big")));
     }
     EXPECT_EQ(form.HostsMemo->Text(), "short\r\n");

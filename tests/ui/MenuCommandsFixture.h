@@ -23,16 +23,17 @@ public:
     std::vector<std::optional<std::string>> Answers;
 
 private:
-    TScopedFileDialogInteraction FInteraction{[this](TFileDialog& dialog) -> std::optional<std::u16string> {
-        Asked.push_back({&dialog, Utf16ToUtf8(dialog.OfferedName())});
-        if (Answers.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = Answers.front();
-        Answers.erase(Answers.begin());
-        if (!answer)
-            return std::nullopt;
-        return Utf8ToUtf16(*answer);
-    }};
+    TScopedOverride<decltype(TFileDialog::Interaction)> FInteraction{
+        TFileDialog::Interaction, [this](TFileDialog& dialog) -> std::optional<std::u16string> {
+            Asked.push_back({&dialog, Utf16ToUtf8(dialog.OfferedName())});
+            if (Answers.empty())
+                return std::nullopt;
+            std::optional<std::string> answer = Answers.front();
+            Answers.erase(Answers.begin());
+            if (!answer)
+                return std::nullopt;
+            return Utf8ToUtf16(*answer);
+        }};
 };
 
 class MenuCommandsTest : public TMainFormFixture {

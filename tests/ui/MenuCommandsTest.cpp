@@ -411,7 +411,7 @@ TEST_F(MenuCommandsTest, SaveAndOpenCopyUseTheFileThatTheSystemNamesByTheBacksla
 TEST_F(MenuCommandsTest, ANameThatSpellsTheHostsPathWithBackslashesNamesWhatTheSystemReadsInIt) {
     // On Windows that name is the hosts file itself; on Linux it is a file of its own whose name holds backslashes,
     // and the hosts file stays as it was.
-    TScopedEnvironment environment{TEnvironment({"SystemDrive=" + Drive.File("c")})};
+    TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + Drive.File("c")})};
     const std::string hosts = Drive.File("c/Windows/System32/drivers/etc/hosts");
     std::filesystem::create_directories(Drive.File("c/Windows/System32/drivers/etc"));
     WriteBytes(hosts, "127.0.0.1 localhost\r\n");
@@ -438,12 +438,14 @@ TEST_F(MenuCommandsTest, ANameThatSpellsTheHostsPathWithBackslashesNamesWhatTheS
 TEST_F(MenuCommandsTest, AnInteractionPutInPlaceGoesWithItsScope) {
     TMainForm& form = CreateWindow();
     {
-        TScopedFileDialogInteraction inner([](TFileDialog&) { return std::optional<std::u16string>(u"inner"); });
+        TScopedOverride inner(TFileDialog::Interaction,
+                              [](TFileDialog&) { return std::optional<std::u16string>(u"inner"); });
         EXPECT_TRUE(form.OpenDialog->Execute());
         EXPECT_EQ(form.OpenDialog->FileName(), "inner");
     }
     // The fixture's answers again, not the real dialog, which would wait for a user.
-    ASSERT_TRUE(TFileDialog::Interaction);
+    const auto* system = TFileDialog::Interaction.target<decltype(&TFileDialog::SystemInteraction)>();
+    ASSERT_TRUE(system == nullptr || *system != &TFileDialog::SystemInteraction);
     EXPECT_FALSE(form.OpenDialog->Execute());
     EXPECT_EQ(Dialogs.Asked.size(), 1u);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScopedOverride.h"
 #include "platform/widgets/win32/Windows.h"
 
 #include <functional>
@@ -20,20 +21,8 @@ struct TWidgetCalls {
 
 /// The calls as the system makes them.
 TWidgetCalls SystemWidgetCalls();
-/// The calls in use by the back end: the system's, unless a test replaced some.
+/// The calls in use by the back end: the system's, unless a test replaced some through a TScopedOverride.
 TWidgetCalls& WidgetCalls();
-
-/// Keeps the calls in use as they were when it was made and puts them back when it goes.
-class TScopedWidgetCalls {
-public:
-    TScopedWidgetCalls() : FSaved(WidgetCalls()) {}
-    ~TScopedWidgetCalls() { WidgetCalls() = FSaved; }
-    TScopedWidgetCalls(const TScopedWidgetCalls&) = delete;
-    TScopedWidgetCalls& operator=(const TScopedWidgetCalls&) = delete;
-
-private:
-    TWidgetCalls FSaved;
-};
 
 /// Looks at the thread's queue without taking anything from it, so that Windows counts a window whose thread is busy
 /// in a long loop as responding; nothing queued is dispatched, so no user input arrives meanwhile.

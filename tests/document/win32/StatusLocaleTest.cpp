@@ -31,9 +31,9 @@ TEST(StatusLocale, TimeFormatOfTheUserLocaleReachesTheStatusLine) {
 
     TFakeViews views;
     // The views fix a format of their own; the locale's is put back in its place.
-    SetTimeSettingsReaderForTesting({});
+    TScopedOverride reader(TimeSettingsReader(), ReadLocaleTimeSettings);
     ReadRegionalSettings();
-    SetClockForTesting([] { return TTimeOfDay{21, 5, 7}; });
+    TScopedOverride clock(ClockInUse(), [] { return TTimeOfDay{21, 5, 7}; });
     ShowStatus(MsgFileOpened());
     EXPECT_EQ(views.Status.Text, expected + MsgFileOpened());
 }

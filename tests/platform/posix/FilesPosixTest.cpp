@@ -225,7 +225,7 @@ TEST(WriteWholeFileTest, ReadsTheAttributesOnlyWhenSureOfThem) {
         WriteBytes(path, OldBytes);
         if (!SetDosAttrib(path, "0x22"))
             GTEST_SKIP() << "this file system keeps no user extended attributes";
-        TScopedFileCalls restore;
+        TScopedOverride restore(FileCalls());
         auto errors = std::make_shared<std::vector<int>>(c.Errors);
         FileCalls().FGetXattr = [errors, real = FileCalls().FGetXattr](int fd, const char* name, void* value,
                                                                        size_t size) -> ssize_t {
@@ -299,7 +299,7 @@ TEST(FileSharingTest, AFileSystemWithoutLocksLetsLoadsAndSavesGoOnUnshared) {
         TTempDir dir;
         const std::string path = dir.File("hosts");
         WriteBytes(path, OldBytes);
-        TScopedFileCalls restore;
+        TScopedOverride restore(FileCalls());
         if (c.Bsd)
             FileCalls().Flock = [&](int, int) { return static_cast<int>(Fail(c.Error)); };
         else
@@ -363,7 +363,7 @@ TEST(FileSharingTest, ASaveTakesNoBsdLockWhereTheFileSystemMakesItTheLockOfFcntl
         TTempDir dir;
         const std::string path = dir.File("hosts");
         WriteBytes(path, OldBytes);
-        TScopedFileCalls restore;
+        TScopedOverride restore(FileCalls());
         FileCalls().FStatFs = [&](int, struct statfs* fs) {
             *fs = {};
             fs->f_type = c.Type;
@@ -383,7 +383,7 @@ TEST(FileSharingTest, AFileMadeHereThatAnotherCopyTookIsLeftToIt) {
     TTempDir dir;
     const std::string path = dir.File("copy");
     std::unique_ptr<TFileHeldElsewhere> other;
-    TScopedFileCalls restore;
+    TScopedOverride restore(FileCalls());
     // The other copy opens the file that this one has just made, and locks it first.
     FileCalls().SetLock = [&, real = FileCalls().SetLock](int fd, struct flock* lock) {
         if (!other)
@@ -398,7 +398,7 @@ TEST(FileSharingTest, AFileRemovedByNameBeforeItIsLockedIsNotReportedSaved) {
     TTempDir dir;
     const std::string path = dir.File("copy");
     WriteBytes(path, "");
-    TScopedFileCalls restore;
+    TScopedOverride restore(FileCalls());
     // Another copy that made the file gives up on it and removes it while this one is opening it.
     FileCalls().SetLock = [&, real = FileCalls().SetLock](int fd, struct flock* lock) {
         unlink(path.c_str());
@@ -411,7 +411,7 @@ TEST(FileSharingTest, AFileRemovedByNameBeforeItIsLockedIsNotReportedSaved) {
 TEST(FileSharingTest, AFailedSaveRemovesOnlyTheFileItMade) {
     TTempDir dir;
     const std::string path = dir.File("copy");
-    TScopedFileCalls restore;
+    TScopedOverride restore(FileCalls());
     // Meanwhile another program puts a file of its own under the name.
     FileCalls().PWrite = [&](int, const void*, size_t, off_t) -> ssize_t {
         unlink(path.c_str());
@@ -461,7 +461,7 @@ TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
         const std::string old(c.OldSize, 'o');
         if (c.OldSize)
             WriteBytes(path, old);
-        TScopedFileCalls restore;
+        TScopedOverride restore(FileCalls());
         FileCalls().FStatFs = [&](int, struct statfs* fs) {
             *fs = {};
             fs->f_type = c.Room.Type;

@@ -242,11 +242,11 @@ TEST_F(TLocaleSettingsTest, EachReadFollowsLcAllThenLcTimeThenLang) {
 
 TEST_F(TLocaleSettingsTest, RegionalSettingsFollowTheLocaleOnceTheTestReaderIsRemoved) {
     FLcAll.Set("en_US.UTF-8");
-    SetTimeSettingsReaderForTesting([] { return CSettings; });
-    ReadRegionalSettings();
-    ASSERT_EQ(FormatTimeOfDay(LongTimeFormat(), {9, 5, 7}), "09:05:07");
-
-    SetTimeSettingsReaderForTesting({});
+    {
+        TScopedOverride reader(TimeSettingsReader(), [] { return CSettings; });
+        ReadRegionalSettings();
+        ASSERT_EQ(FormatTimeOfDay(LongTimeFormat(), {9, 5, 7}), "09:05:07");
+    }
     ReadRegionalSettings();
     EXPECT_EQ(FormatTimeOfDay(LongTimeFormat(), {9, 5, 7}), "09:05:07 AM");
 

@@ -254,7 +254,7 @@ TEST_F(MemoTest, ARefusedSetKeepsTheCaretAndTheUndoHistory) {
     ASSERT_TRUE(FMemo->SetText("old"));
     Peer().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3L);
     Type("er");
-    TMemo::TScopedCapacity capacity(4);
+    TScopedOverride capacity(TMemo::Capacity, 4);
     ASSERT_FALSE(FMemo->SetText("too long"));
     Type("!");
     EXPECT_EQ(FMemo->Text(), "older!");

@@ -110,7 +110,7 @@ TEST(ElevatedSaveTest, AnElevatedSaveRefusesAFileThatLiesElsewhereThanItsName) {
         const std::string path = dir.File("hosts");
         if (c.Exists)
             WriteBytes(path, "old\r\n");
-        TScopedFileCalls scoped;
+        TScopedOverride scoped(FileCalls());
         FileCalls().IsElevated = [&c] { return c.Elevated; };
         if (c.Elsewhere)
             FileCalls().GetFinalPathNameByHandleW = [&dir](HANDLE, LPWSTR path, DWORD size, DWORD) -> DWORD {
@@ -147,7 +147,7 @@ TEST(ElevatedSaveTest, APlantedSymbolicLinkIsFollowedByTheLoadButNotByAnElevated
     // A target beside the link, named relative to it.
     if (!CreateSymbolicLinkW(Wide(link).c_str(), L"target", 0))
         GTEST_SKIP() << "this system makes no symbolic link here: " << GetLastError();
-    TScopedFileCalls scoped;
+    TScopedOverride scoped(FileCalls());
     FileCalls().IsElevated = [] { return true; };
     try {
         EXPECT_EQ(ReadFileText(link, 1 << 20).Text, "old\r\n");
@@ -172,7 +172,7 @@ TEST(RoomCheckTest, ASaveWhoseVolumeCannotBeNamedAsksByTheGivenNameAndWrites) {
         TTempDir dir;
         const std::string path = dir.File("hosts");
         WriteBytes(path, "old\r\n");
-        TScopedFileCalls scoped;
+        TScopedOverride scoped(FileCalls());
         std::vector<std::wstring> asked;
         FileCalls().GetFinalPathNameByHandleW = [error](HANDLE, LPWSTR, DWORD, DWORD) -> DWORD {
             SetLastError(error);
@@ -208,7 +208,7 @@ TEST(RoomCheckTest, AVolumeThatCannotTellItsRoomIsLeftToTheWriteAndOneWithTooLit
         TTempDir dir;
         const std::string path = dir.File("hosts");
         WriteBytes(path, "old\r\n");
-        TScopedFileCalls scoped;
+        TScopedOverride scoped(FileCalls());
         FileCalls().GetFinalPathNameByHandleW = [](HANDLE, LPWSTR, DWORD, DWORD) -> DWORD {
             SetLastError(ERROR_UNRECOGNIZED_VOLUME);
             return 0;

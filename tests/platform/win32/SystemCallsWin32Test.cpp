@@ -30,8 +30,9 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 
 class FileDialogCallTest : public testing::Test {
 protected:
-    TScopedFileDialogInteraction RealDialogs{nullptr};
-    TScopedWidgetCalls Calls;
+    TScopedOverride<decltype(TFileDialog::Interaction)> RealDialogs{TFileDialog::Interaction,
+                                                                    TFileDialog::SystemInteraction};
+    TScopedOverride<TWidgetCalls> Calls{WidgetCalls()};
     TTempDir Dir;
 };
 
@@ -78,7 +79,7 @@ TEST_F(FileDialogCallTest, TheDialogsLeaveNoTraceTheSaveMakesNoTestFileAndTheCur
 // Privilege Isolation keeps Explorer's registered TaskbarCreated from an elevated window unless the window allows it.
 // Wine has no such isolation; only real Windows can fail the re-read itself.
 TEST(MessageFilterTest, AFormLetsTheNewTaskbarsMessageInFromLowerIntegrity) {
-    TScopedWidgetCalls calls;
+    TScopedOverride calls(WidgetCalls());
     struct TCall {
         HWND Window;
         UINT Message;
@@ -104,7 +105,7 @@ TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItW
     TMemo memo(nullptr);
     ASSERT_TRUE(ShowAlone(memo, 300, 200));
     const HWND edit = memo.Peer().Handle();
-    TScopedWidgetCalls calls;
+    TScopedOverride calls(WidgetCalls());
     int looks = 0;
     bool removed = false;
     WidgetCalls().PeekMessageW = [&, real = WidgetCalls().PeekMessageW](LPMSG message, HWND window, UINT first,

@@ -74,7 +74,7 @@ TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
     ASSERT_TRUE(locales.Problem().empty()) << locales.Problem();
     TVariableRestorer lcAll("LC_ALL");
     lcAll.Set("C");
-    SetTimeSettingsReaderForTesting({});
+    TScopedOverride reader(TimeSettingsReader(), ReadLocaleTimeSettings);
     ReadRegionalSettings();
     TMainForm& form = CreateWindow();
     EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());

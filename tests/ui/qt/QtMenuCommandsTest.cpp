@@ -210,7 +210,8 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    TScopedFileDialogInteraction RealDialogs{nullptr};
+    TScopedOverride<decltype(TFileDialog::Interaction)> RealDialogs{TFileDialog::Interaction,
+                                                                    TFileDialog::SystemInteraction};
 };
 
 TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {

@@ -53,7 +53,7 @@ TEST_F(MainFormTest, AltWithTheLatinLetterOnTheKeyOfACaptionsCyrillicLetterReach
     ASSERT_TRUE(bar && dropDown);
     for (const TLetterCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TScopedWidgetCalls calls;
+        TScopedOverride calls(WidgetCalls());
         WidgetCalls().GetKeyboardLayout = [&c](DWORD) { return c.Active; };
         WidgetCalls().GetKeyboardLayoutList = [](int count, HKL* layouts) {
             if (count < 2)

@@ -54,7 +54,8 @@ void Answer(HWND dialog, const std::string& name) {
 
 class RealFileDialogTest : public MenuCommandsTest {
 protected:
-    TScopedFileDialogInteraction RealDialogs{nullptr};
+    TScopedOverride<decltype(TFileDialog::Interaction)> RealDialogs{TFileDialog::Interaction,
+                                                                    TFileDialog::SystemInteraction};
 };
 
 } // namespace

@@ -20,15 +20,16 @@ TRawTimeSettings TwelveHour() { return {true, false, false, String("."), String(
 class SettingsChangeTest : public MainFormTest {
 protected:
     void SetUp() override {
-        SetTimeSettingsReaderForTesting([this] { return Settings; });
+        TimeSettingsReader() = [this] { return Settings; };
         ReadRegionalSettings();
     }
     void TearDown() override {
-        SetTimeSettingsReaderForTesting({});
+        TimeSettingsReader() = ReadLocaleTimeSettings;
         ReadRegionalSettings();
         MainFormTest::TearDown();
     }
 
+    TScopedOverride<std::function<TRawTimeSettings()>> FReader{TimeSettingsReader()};
     TRawTimeSettings Settings = TwentyFourHour();
 };
 
