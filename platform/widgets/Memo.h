@@ -6,10 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
-
-/// The back end's editor window.
-class TMemoPeer;
 
 /// The multi-line editor: ANSI text with CR LF line breaks and no NUL. It takes the keys, mouse actions and
 /// right-click menu of a plain multi-line edit control, and no others.
@@ -24,8 +22,6 @@ public:
     /// The whole text in the ANSI code page, valid until the text changes: the document's own bytes when they are
     /// all ASCII, else converted into storage.
     std::string_view TextBytes(String& storage) const;
-    /// Whether text equals the whole text; a text whose length differs is told apart without converting.
-    bool TextEquals(const String& text) const;
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
     /// kept, above Capacity or when memory runs out.
     bool SetText(const String& text);
@@ -55,10 +51,17 @@ public:
         std::size_t FSaved;
     };
 
-    /// The back end's editor window.
-    TMemoPeer& Peer() const { return *FPeer; }
-    TControlPeer& ControlPeer() const override;
+    void* Handle() const override;
+
+    /// The back end's state of the editor, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 private:
-    TMemoPeer* FPeer;
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };

@@ -59,7 +59,6 @@ TEST_F(MemoTest, EveryByteButNulSurvivesTheEditor) {
     const String bytes = AllBytesButNul() + "\r\n" + AllBytesButNul();
     ASSERT_TRUE(FMemo->SetText(bytes));
     EXPECT_EQ(FMemo->Text(), bytes);
-    EXPECT_TRUE(FMemo->TextEquals(bytes));
 }
 
 TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwise) {
@@ -82,14 +81,6 @@ TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwi
         // The system's edit control on Windows holds UTF-16: every text but the empty one is converted there.
         EXPECT_EQ(storage.empty(), !c.Converted && !(OnWindows && !c.Text.empty()));
     }
-}
-
-TEST_F(MemoTest, TextEqualsTellsEveryDifference) {
-    ASSERT_TRUE(FMemo->SetText("a\xE6\r\nb"));
-    const String different[] = {"", "a\xE6\r\n", "a\xE6\r\nbb", "a\xE7\r\nb", "a\x88\r\nb", "a\xE6\nb", "aa\r\nb"};
-    for (const String& text : different)
-        EXPECT_FALSE(FMemo->TextEquals(text)) << testing::PrintToString(text);
-    EXPECT_TRUE(FMemo->TextEquals("a\xE6\r\nb"));
 }
 
 TEST_F(MemoTest, ATextAboveTheCapacityIsRefusedAndTheOldOneStays) {

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/MemoAccessible.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ const QString& EditorFamily() {
 /// Stops drawing and the view's bookkeeping that a whole-text set does not need, and puts all back when it goes.
 class TBulkSet {
 public:
-    explicit TBulkSet(TMemoPeer& memo)
+    explicit TBulkSet(TMemoEditor& memo)
         : FMemo(memo),
           FEventMask(memo.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)),
           FLayoutCache(memo.SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE)) {
@@ -130,7 +131,7 @@ public:
     TBulkSet& operator=(const TBulkSet&) = delete;
 
 private:
-    TMemoPeer& FMemo;
+    TMemoEditor& FMemo;
     long FEventMask;
     long FLayoutCache;
 };
@@ -160,7 +161,7 @@ std::size_t RoomWithSpare(std::size_t length) {
 
 } // namespace
 
-TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
+TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent) {
     CreateAccessibility();
     CreateDocument();
     CreateLook();
@@ -169,9 +170,9 @@ TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
     CreateEditTracking();
 }
 
-void TMemoPeer::CreateAccessibility() { new TMemoAccessibility(*this); }
+void TMemoEditor::CreateAccessibility() { new TMemoAccessibility(*this); }
 
-void TMemoPeer::CreateDocument() {
+void TMemoEditor::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
     auto* document = reinterpret_cast<void*>(
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
@@ -181,13 +182,13 @@ void TMemoPeer::CreateDocument() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
-void TMemoPeer::CreateDocumentModes() {
+void TMemoEditor::CreateDocumentModes() {
     // The code page and the line-break mode belong to the document, so every new document needs them.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
 }
 
-void TMemoPeer::CreateLook() {
+void TMemoEditor::CreateLook() {
     const QByteArray family = EditorFamily().toUtf8();
     SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
     SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(STYLE_DEFAULT), 8L);
@@ -209,7 +210,7 @@ void TMemoPeer::CreateLook() {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void TMemoPeer::CreateKeys() {
+void TMemoEditor::CreateKeys() {
     // Scintilla's own map would cut, swap, duplicate and recase lines on a stray key; only the edit control's stay.
     // Tab is not among them: it moves the focus on, as in a dialog's edit control.
     SendScintilla(SCI_CLEARALLCMDKEYS);
@@ -218,13 +219,13 @@ void TMemoPeer::CreateKeys() {
                       static_cast<long>(key.Command));
 }
 
-void TMemoPeer::CreateMouse() {
+void TMemoEditor::CreateMouse() {
     // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 }
 
-void TMemoPeer::CreateEditTracking() {
+void TMemoEditor::CreateEditTracking() {
     // Told before each change, with the length still that of the text it changes; these two kinds reach no
     // accessibility event of the base class, which only the changes themselves do.
     SendScintilla(SCI_SETMODEVENTMASK, SendScintilla(SCI_GETMODEVENTMASK) | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
@@ -234,7 +235,7 @@ void TMemoPeer::CreateEditTracking() {
             });
 }
 
-void TMemoPeer::NoteModification(int position, int type, int length) {
+void TMemoEditor::NoteModification(int position, int type, int length) {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
     ++FEdits;
@@ -247,52 +248,9 @@ void TMemoPeer::NoteModification(int position, int type, int length) {
         --FRemovals;
 }
 
-std::size_t TMemoPeer::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
+std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
-String TMemoPeer::Text() const {
-    const std::size_t length = Length();
-    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return Utf8ToAnsi(std::string_view(bytes, length));
-}
-
-std::string_view TMemoPeer::TextBytes(String& storage) const {
-    const std::size_t length = Length();
-    const std::string_view bytes(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
-    // ASCII is its own ANSI.
-    if (IsAscii(bytes))
-        return bytes;
-    storage = Utf8ToAnsi(bytes);
-    return storage;
-}
-
-bool TMemoPeer::TextEquals(const String& text) const {
-    const std::size_t length = Length();
-    if (text.size() > length || Utf8LengthOfAnsi(text) != length)
-        return false;
-    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return AnsiEqualsUtf8(text, std::string_view(bytes, length));
-}
-
-bool TMemoPeer::SetText(const String& text) {
-    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
-    std::size_t length = 0;
-    try {
-        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
-        length = IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return SetDocumentText(length, [&](const TMemo::TAppend& append) {
-        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
-            append(ansi.substr(done, SetPiece));
-    });
-}
-
-bool TMemoPeer::SetTextFrom(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
-    return SetDocumentText(length, fill);
-}
-
-bool TMemoPeer::SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
+bool TMemoEditor::SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
     // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway.
     if (length > TMemo::Capacity)
         return false;
@@ -358,7 +316,7 @@ bool TMemoPeer::SetDocumentText(std::size_t length, const std::function<void(con
     return true;
 }
 
-QMenu* TMemoPeer::CreateEditMenu() {
+QMenu* TMemoEditor::CreateEditMenu() {
     auto* menu = new QMenu(this);
     const bool selected = hasSelectedText();
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
@@ -379,7 +337,7 @@ QMenu* TMemoPeer::CreateEditMenu() {
     return menu;
 }
 
-void TMemoPeer::contextMenuEvent(QContextMenuEvent* event) {
+void TMemoEditor::contextMenuEvent(QContextMenuEvent* event) {
     // The edit control's own menu, in the program's language whatever the locale; no redo, no zoom.
     QMenu* menu = CreateEditMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -387,7 +345,7 @@ void TMemoPeer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void TMemoPeer::keyPressEvent(QKeyEvent* event) {
+void TMemoEditor::keyPressEvent(QKeyEvent* event) {
     const auto modifiers = event->modifiers();
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -415,7 +373,7 @@ void TMemoPeer::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(mapped.isAccepted());
 }
 
-void TMemoPeer::inputMethodEvent(QInputMethodEvent* event) {
+void TMemoEditor::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = ToCodePage(event->commitString());
     if (commit == event->commitString()) {
         QsciScintilla::inputMethodEvent(event);
@@ -426,7 +384,7 @@ void TMemoPeer::inputMethodEvent(QInputMethodEvent* event) {
     QsciScintilla::inputMethodEvent(&mapped);
 }
 
-QByteArray TMemoPeer::fromMimeData(const QMimeData* source, bool& rectangular) const {
+QByteArray TMemoEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
     const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
     // A rectangular block from another Scintilla would be pasted as a block; here it is plain text.
     rectangular = false;
@@ -436,18 +394,18 @@ QByteArray TMemoPeer::fromMimeData(const QMimeData* source, bool& rectangular) c
     return QByteArray(back.data(), static_cast<qsizetype>(back.size()));
 }
 
-void TMemoPeer::focusInEvent(QFocusEvent* event) {
+void TMemoEditor::focusInEvent(QFocusEvent* event) {
     SendScintilla(SCI_HIDESELECTION, 0L);
     QsciScintilla::focusInEvent(event);
 }
 
-void TMemoPeer::focusOutEvent(QFocusEvent* event) {
+void TMemoEditor::focusOutEvent(QFocusEvent* event) {
     // The selection shows only while the editor has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(event);
 }
 
-void TMemoPeer::mousePressEvent(QMouseEvent* event) {
+void TMemoEditor::mousePressEvent(QMouseEvent* event) {
     // The middle button pastes nothing.
     if (event->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
@@ -467,47 +425,81 @@ void TMemoPeer::mousePressEvent(QMouseEvent* event) {
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemoPeer::mouseDoubleClickEvent(QMouseEvent* event) {
+void TMemoEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseDoubleClickEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemoPeer::mouseMoveEvent(QMouseEvent* event) {
+void TMemoEditor::mouseMoveEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseMoveEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemoPeer::wheelEvent(QWheelEvent* event) {
+void TMemoEditor::wheelEvent(QWheelEvent* event) {
     // Ctrl with the wheel scrolls as the wheel alone does; the text never zooms.
     QsciScintillaBase::wheelEvent(event);
 }
 
-void TMemoPeer::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void TMemoEditor::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
 
-void TMemoPeer::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+void TMemoEditor::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
 
-void TMemoPeer::dropEvent(QDropEvent* event) { event->ignore(); }
+void TMemoEditor::dropEvent(QDropEvent* event) { event->ignore(); }
 
-TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWidgetFor(owner))) {}
+/// The editor's state on Qt: its widget, which keeps the state of its own.
+struct TMemo::TImpl final : TMemoEditor {
+    using TMemoEditor::TMemoEditor;
+};
 
-TMemo::~TMemo() { delete FPeer; }
+void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-String TMemo::Text() const { return FPeer->Text(); }
+TMemoEditor& EditorOf(const TMemo& memo) { return memo.Impl(); }
 
-std::string_view TMemo::TextBytes(String& storage) const { return FPeer->TextBytes(storage); }
+TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
 
-bool TMemo::TextEquals(const String& text) const { return FPeer->TextEquals(text); }
+TMemo::~TMemo() = default;
 
-bool TMemo::SetText(const String& text) { return FPeer->SetText(text); }
+void* TMemo::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 
-bool TMemo::WholeTextRemovedSinceSet() const { return FPeer->WholeTextRemovedSinceSet(); }
-
-std::uint64_t TMemo::EditCount() const { return FPeer->EditCount(); }
-
-bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
-    return FPeer->SetTextFrom(length, fill);
+String TMemo::Text() const {
+    const std::size_t length = FImpl->Length();
+    const auto* bytes =
+        static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return Utf8ToAnsi(std::string_view(bytes, length));
 }
 
-TControlPeer& TMemo::ControlPeer() const { return *FPeer; }
+std::string_view TMemo::TextBytes(String& storage) const {
+    const std::size_t length = FImpl->Length();
+    const std::string_view bytes(
+        static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)), length);
+    // ASCII is its own ANSI.
+    if (IsAscii(bytes))
+        return bytes;
+    storage = Utf8ToAnsi(bytes);
+    return storage;
+}
+
+bool TMemo::SetText(const String& text) {
+    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
+    std::size_t length = 0;
+    try {
+        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
+        length = IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return FImpl->SetDocumentText(length, [&](const TAppend& append) {
+        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
+            append(ansi.substr(done, SetPiece));
+    });
+}
+
+bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
+    return FImpl->SetDocumentText(length, fill);
+}
+
+bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovals > 0; }
+
+std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }

@@ -3,10 +3,13 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/Memo.h"
 #include "platform/widgets/win32/Accessibility.h"
+#include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <utility>
@@ -97,7 +100,40 @@ void DeleteWordBefore(HWND edit) {
 
 } // namespace
 
-TMemoPeer::TMemoPeer(HWND parent) {
+/// The editor on Win32: the system's multi-line edit control without wrapping, with both scroll bars and no limit
+/// of its own. Characters that the code page lacks become '?' by whatever route they enter, and pasted or sent line
+/// breaks become CR LF; Tab is not taken.
+struct TMemo::TImpl {
+    explicit TImpl(HWND parent);
+    ~TImpl();
+
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    /// Makes a typed unit the one that the code page keeps; false when it is to be dropped.
+    bool TakeCharacter(WPARAM& wParam);
+    /// Puts the text as the code page keeps it back into the control when some route of its own let in more.
+    void KeepStorable();
+    LRESULT CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void NoteEdit(bool undo, bool removedWhole);
+
+    HWND FHandle;
+    HFONT FFont;
+    WNDPROC FBaseProc;
+    bool FPendingLowSurrogate = false;
+    bool FSettingOwnText = false;
+    struct IAccPropServices* FAccessibility = nullptr;
+    bool FOwnCom = false;
+    // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
+    // undo, as a redo, and nothing otherwise.
+    bool FUndone = false;
+    std::uint64_t FEdits = 0;
+    int FTrackingDepth = 0;
+    /// Whether the text descends from a removal of the whole text since the last set; and, as far as known, the
+    /// text that an undo would give.
+    bool FRemovedWhole = false;
+    bool FUndoneRemovedWhole = false;
+};
+
+TMemo::TImpl::TImpl(HWND parent) {
     // ES_AUTOHSCROLL with a horizontal scroll bar: lines never wrap, long ones scroll sideways. Without
     // ES_NOHIDESEL the selection is hidden while the editor does not have the focus.
     FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -112,14 +148,14 @@ TMemoPeer::TMemoPeer(HWND parent) {
     SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     SetPropW(FHandle, SubclassProperty, this);
     FBaseProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMemoPeer::EditProc)));
+        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMemo::TImpl::EditProc)));
     // The program's one editor holds the hosts file: a screen reader names it so.
     FAccessibility = AccessibleProperties(FOwnCom);
     SetAccessibleName(FAccessibility, FHandle, L"hosts");
     FillHostWindow(FHandle);
 }
 
-TMemoPeer::~TMemoPeer() {
+TMemo::TImpl::~TImpl() {
     ReleaseAccessibleProperties(FAccessibility, FHandle, FOwnCom);
     SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FBaseProc));
     RemovePropW(FHandle, SubclassProperty);
@@ -132,15 +168,15 @@ TMemoPeer::~TMemoPeer() {
     DeleteObject(FFont);
 }
 
-LRESULT TMemoPeer::EditColors(HDC context) {
+LRESULT EditColors(HDC context) {
     static const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     SetTextColor(context, RGB(0, 255, 0));
     SetBkColor(context, RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(black);
 }
 
-LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* peer = static_cast<TMemoPeer*>(GetPropW(window, SubclassProperty));
+LRESULT CALLBACK TMemo::TImpl::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* peer = static_cast<TMemo::TImpl*>(GetPropW(window, SubclassProperty));
     switch (message) {
     case WM_SYSKEYDOWN:
         // Alt+Backspace undoes, as Ctrl+Z does; not every version of the control takes it, and its character
@@ -236,7 +272,7 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
     return peer->CallTrackingEdits(window, message, wParam, lParam);
 }
 
-LRESULT TMemoPeer::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TMemo::TImpl::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The messages by which a user changes the text; each change comes inside one of them, the control's own
     // WM_PASTE, WM_CUT and WM_UNDO inside WM_CHAR and WM_KEYDOWN, which only the outermost one counts.
     const bool undo = message == WM_UNDO || message == EM_UNDO;
@@ -263,7 +299,7 @@ LRESULT TMemoPeer::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, L
     return result;
 }
 
-void TMemoPeer::NoteEdit(bool undo, bool removedWhole) {
+void TMemo::TImpl::NoteEdit(bool undo, bool removedWhole) {
     ++FEdits;
     // The control keeps one change to undo, and an undo of it is undone by the next: the two texts trade places.
     if (undo)
@@ -277,7 +313,7 @@ void TMemoPeer::NoteEdit(bool undo, bool removedWhole) {
         FUndoneRemovedWhole = FUndoneRemovedWhole && FRemovedWhole;
 }
 
-bool TMemoPeer::TakeCharacter(WPARAM& wParam) {
+bool TMemo::TImpl::TakeCharacter(WPARAM& wParam) {
     const auto unit = static_cast<wchar_t>(wParam);
     // A character beyond the basic plane comes as two units; it becomes one '?'.
     if (unit >= 0xD800 && unit < 0xDC00) {
@@ -296,7 +332,7 @@ bool TMemoPeer::TakeCharacter(WPARAM& wParam) {
     return true;
 }
 
-void TMemoPeer::KeepStorable() {
+void TMemo::TImpl::KeepStorable() {
     const std::wstring text = WideTextOf(FHandle);
     const std::wstring stored = RoundTrip(text);
     if (stored == text)
@@ -312,8 +348,16 @@ void TMemoPeer::KeepStorable() {
     SendMessageW(FHandle, EM_SCROLLCARET, 0, 0);
 }
 
-String TMemoPeer::Text() const {
-    const std::wstring text = WideTextOf(FHandle);
+void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
+
+TMemo::~TMemo() = default;
+
+void* TMemo::Handle() const { return FImpl->FHandle; }
+
+String TMemo::Text() const {
+    const std::wstring text = WideTextOf(FImpl->FHandle);
     KeepResponding();
     String ansi = AnsiFromWide(text);
     KeepResponding();
@@ -324,51 +368,39 @@ String TMemoPeer::Text() const {
     return ansi;
 }
 
-bool TMemoPeer::SetText(const String& text) {
-    const std::wstring wide = WideText(text);
-    SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
-    FSettingOwnText = true;
-    KeepResponding();
-    const bool set = SetWindowTextW(FHandle, wide.c_str()) != FALSE;
-    FSettingOwnText = false;
-    KeepResponding();
-    SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
-    // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
-    RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-    if (set) {
-        SendMessageW(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
-        FRemovedWhole = FUndoneRemovedWhole = false;
-    }
-    return set;
-}
-
-TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWindowFor(owner))) {}
-
-TMemo::~TMemo() { delete FPeer; }
-
-String TMemo::Text() const { return FPeer->Text(); }
-
 std::string_view TMemo::TextBytes(String& storage) const {
-    storage = FPeer->Text();
+    storage = Text();
     return storage;
 }
 
-bool TMemo::TextEquals(const String& text) const { return FPeer->Text() == text; }
+bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovedWhole; }
 
-bool TMemo::WholeTextRemovedSinceSet() const { return FPeer->WholeTextRemovedSinceSet(); }
-
-std::uint64_t TMemo::EditCount() const { return FPeer->EditCount(); }
+std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
 
 bool TMemo::SetText(const String& text) {
     if (Utf8LengthOfAnsi(text) > Capacity)
         return false;
     try {
-        return FPeer->SetText(text);
+        HWND edit = FImpl->FHandle;
+        const std::wstring wide = WideText(text);
+        SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
+        FImpl->FSettingOwnText = true;
+        KeepResponding();
+        const bool set = SetWindowTextW(edit, wide.c_str()) != FALSE;
+        FImpl->FSettingOwnText = false;
+        KeepResponding();
+        SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
+        // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
+        RedrawWindow(edit, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        if (set) {
+            SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+            FImpl->FRemovedWhole = FImpl->FUndoneRemovedWhole = false;
+        }
+        return set;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
-
 bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
     if (length > Capacity)
         return false;
@@ -386,5 +418,3 @@ bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppe
     }
     return SetText(text);
 }
-
-TControlPeer& TMemo::ControlPeer() const { return *FPeer; }

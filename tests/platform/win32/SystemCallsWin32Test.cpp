@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/widgets/win32/Application.h"
+#include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/Memo.h"
 #include "platform/widgets/win32/WidgetCalls.h"
@@ -91,7 +92,7 @@ TEST(MessageFilterTest, AFormLetsTheNewTaskbarsMessageInFromLowerIntegrity) {
     };
     TForm form(nullptr);
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].Window, form.Peer().Handle());
+    EXPECT_EQ(made[0].Window, WindowOf(form));
     EXPECT_EQ(made[0].Message, RegisterWindowMessageW(L"TaskbarCreated"));
     EXPECT_EQ(made[0].Action, DWORD(MSGFLT_ALLOW));
 }
@@ -103,7 +104,7 @@ TEST(MessageFilterTest, AFormLetsTheNewTaskbarsMessageInFromLowerIntegrity) {
 TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItWas) {
     TMemo memo(nullptr);
     ASSERT_TRUE(ShowAlone(memo, 300, 200));
-    const HWND edit = memo.Peer().Handle();
+    const HWND edit = WindowOf(memo);
     TScopedWidgetCalls calls;
     int looks = 0;
     bool removed = false;
@@ -150,7 +151,7 @@ LRESULT CALLBACK NoteFramePaint(int code, WPARAM wParam, LPARAM lParam) {
 TEST(RepaintTest, AWholeTextSetPaintsTheEditorsFrameAgain) {
     TMemo memo(nullptr);
     ASSERT_TRUE(ShowAlone(memo, 300, 200));
-    const HWND edit = memo.Peer().Handle();
+    const HWND edit = WindowOf(memo);
     UpdateWindow(edit);
     FramesPainted.clear();
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteFramePaint, nullptr, GetCurrentThreadId());
