@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 class QMenu;
@@ -28,10 +27,9 @@ public:
     std::string_view TextBytes(String& storage) const;
     /// Whether text equals the whole text; a text whose length differs is told apart without converting.
     bool TextEquals(const String& text) const;
-    /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
-    /// kept, above TMemo::Capacity or when memory runs out.
-    bool SetText(const String& text);
-    bool SetTextFrom(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
+    /// Shows document, a whole text built apart, in place of the old one, whose undo history goes with it; it takes
+    /// the caller's reference. false, with the old document, caret and undo history kept, when memory runs out.
+    bool TakeDocument(void* document);
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     bool WholeTextRemovedSinceSet() const { return FRemovals > 0; }
@@ -65,7 +63,6 @@ private:
     void CreateLook();
     void CreateKeys();
     void CreateMouse();
-    bool SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
     std::size_t Length() const;
     void CreateEditTracking();
     void NoteModification(int position, int type, int length);
