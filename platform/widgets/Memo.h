@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -25,11 +24,31 @@ public:
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
     /// kept, above Capacity or when memory runs out.
     bool SetText(const String& text);
-    /// The function that hands a text on a piece at a time.
-    using TAppend = std::function<void(std::string_view)>;
-    /// As SetText, with the text in the pieces that fill hands to its argument, length bytes in all as far as known
-    /// beforehand; an error that fill throws keeps the old text and goes on to the caller.
-    bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill);
+
+    /// A whole text built apart from the one shown, which keeps its text, caret and undo history until Commit.
+    class TNewText {
+    public:
+        ~TNewText();
+        TNewText(const TNewText&) = delete;
+        TNewText& operator=(const TNewText&) = delete;
+        /// Adds ANSI bytes (no NUL) at the end; false, taking nothing more, once the text is above Capacity or
+        /// memory runs out.
+        bool Append(std::string_view ansi);
+        /// Makes the text built the editor's whole text and empties the undo history; false, with the old text,
+        /// caret and undo history kept, after a failed Append or when memory runs out. A text not committed goes
+        /// without a trace.
+        bool Commit();
+
+        /// The back end's state of the text being built.
+        struct TState;
+
+    private:
+        friend class TMemo;
+        explicit TNewText(std::unique_ptr<TState> state);
+        std::unique_ptr<TState> FState;
+    };
+    /// A new whole text of about length bytes, made that large at once; one above Capacity takes nothing.
+    std::unique_ptr<TNewText> NewText(std::size_t length);
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     bool WholeTextRemovedSinceSet() const;

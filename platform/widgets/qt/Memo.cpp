@@ -19,8 +19,28 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <utility>
+
+/// Scintilla's interface to a document built apart from every view, as SCI_CREATELOADER hands it out; the
+/// library's headers do not ship it. Its three functions and their order are Scintilla's, whose object is called
+/// through them. Outside the unnamed namespace, as there the compiler would see that nothing implements it and take
+/// every call for one to a pure function.
+class TDocumentLoader {
+public:
+    /// Drops the caller's reference; the document goes with the last.
+    virtual int Release() = 0;
+    /// Adds length bytes at the end: a status of SC_STATUS_*.
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    /// The document itself, which the caller now holds one reference to.
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~TDocumentLoader() = default;
+};
 
 namespace {
 
@@ -250,66 +270,24 @@ void TMemoEditor::NoteModification(int position, int type, int length) {
 
 std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
-bool TMemoEditor::SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
-    // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway.
-    if (length > TMemo::Capacity)
-        return false;
-    // The text is built in a document of its own, and the old one, kept by a reference, comes back when memory
-    // runs out on the way, which Scintilla reports by throwing std::bad_alloc out of the call, or when fill fails.
+bool TMemoEditor::TakeDocument(void* document) {
     TBulkSet bulk(*this);
     void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
-    bool switched = false;
-    bool taken = false;
-    auto restore = [&] {
+    SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // The view lays the new document out as it takes it, and memory can run out there too: the old one comes back.
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK) {
         SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
-        if (switched)
-            SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
-    };
-    try {
-        // Its full size at once, with room to spare for the typing that follows.
-        void* const document =
-            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(RoomWithSpare(length)),
-                                                  static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (document) {
-            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-            switched = true;
-            CreateDocumentModes();
-            SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-            std::size_t appended = 0;
-            bool within = true;
-            std::string converted;
-            fill([&](std::string_view ansi) {
-                if (!within || ansi.empty())
-                    return;
-                std::string_view bytes = ansi;
-                if (!IsAscii(ansi)) {
-                    converted = AnsiToUtf8(ansi);
-                    bytes = converted;
-                }
-                within = bytes.size() <= TMemo::Capacity - appended;
-                if (!within)
-                    return;
-                SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-                appended += bytes.size();
-                within = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK;
-            });
-            taken = within && Length() == appended && RoomFor(RoomToEdit(appended));
-        }
-    } catch (const std::bad_alloc&) {
-        taken = false;
-    } catch (...) {
-        restore();
-        throw;
-    }
-    if (!taken) {
-        restore();
         return false;
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+    CreateDocumentModes();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
     FRemovals = 0;
@@ -481,25 +459,85 @@ std::string_view TMemo::TextBytes(String& storage) const {
     return storage;
 }
 
-bool TMemo::SetText(const String& text) {
-    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
-    std::size_t length = 0;
-    try {
-        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
-        length = IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return FImpl->SetDocumentText(length, [&](const TAppend& append) {
-        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
-            append(ansi.substr(done, SetPiece));
-    });
-}
-
-bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
-    return FImpl->SetDocumentText(length, fill);
-}
-
 bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovals > 0; }
 
 std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
+
+bool TMemo::SetText(const String& text) {
+    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
+    try {
+        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
+        const auto newText = NewText(IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi));
+        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
+            if (!newText->Append(ansi.substr(done, SetPiece)))
+                return false;
+        return newText->Commit();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+/// A document that Scintilla builds apart from every view, filled and then handed over whole.
+struct TMemo::TNewText::TState {
+    explicit TState(TMemoEditor& memo) : Memo(memo) {}
+
+    TMemoEditor& Memo;
+    /// The document being built; null once it failed or went to the view.
+    TDocumentLoader* Loader = nullptr;
+    std::size_t Appended = 0;
+    std::string Converted;
+
+    ~TState() {
+        if (Loader)
+            Loader->Release();
+    }
+    void Fail() { std::exchange(Loader, nullptr)->Release(); }
+};
+
+std::unique_ptr<TMemo::TNewText> TMemo::NewText(std::size_t length) {
+    auto state = std::make_unique<TNewText::TState>(*FImpl);
+    // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway. Its full
+    // size at once, with room to spare for the typing that follows; memory that runs out here is reported as a
+    // null loader.
+    if (length <= Capacity)
+        state->Loader = reinterpret_cast<TDocumentLoader*>(
+            FImpl->SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(RoomWithSpare(length)),
+                                 static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    return std::unique_ptr<TNewText>(new TNewText(std::move(state)));
+}
+
+TMemo::TNewText::TNewText(std::unique_ptr<TState> state) : FState(std::move(state)) {}
+
+TMemo::TNewText::~TNewText() = default;
+
+bool TMemo::TNewText::Append(std::string_view ansi) {
+    TState& state = *FState;
+    if (!state.Loader)
+        return false;
+    try {
+        std::string_view bytes = ansi;
+        if (!IsAscii(ansi)) {
+            state.Converted = AnsiToUtf8(ansi);
+            bytes = state.Converted;
+        }
+        // The document reports exhausted memory as its status, not by throwing.
+        if (bytes.size() <= TMemo::Capacity - state.Appended &&
+            (bytes.empty() || state.Loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size())) ==
+                                  QsciScintillaBase::SC_STATUS_OK)) {
+            state.Appended += bytes.size();
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    state.Fail();
+    return false;
+}
+
+bool TMemo::TNewText::Commit() {
+    TState& state = *FState;
+    if (!state.Loader || !RoomFor(RoomToEdit(state.Appended)))
+        return false;
+    void* const document = state.Loader->ConvertToDocument();
+    state.Loader = nullptr;
+    return state.Memo.TakeDocument(document);
+}

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 class QMenu;
@@ -24,9 +23,9 @@ public:
     QMenu* CreateEditMenu();
     /// The document's length in bytes of UTF-8.
     std::size_t Length() const;
-    /// Puts the text that fill hands on, length bytes of UTF-8 as far as known, in a document of its own in place of
-    /// the old one; false, with the old one kept, above TMemo::Capacity or when memory runs out.
-    bool SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
+    /// Shows document, a whole text built apart, in place of the old one, whose undo history goes with it; it takes
+    /// the caller's reference. false, with the old document, caret and undo history kept, when memory runs out.
+    bool TakeDocument(void* document);
 
     /// The removals of the whole text, by the user or a redo, that no undo has put back since the last set.
     int FRemovals = 0;

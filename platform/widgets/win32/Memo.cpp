@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -401,20 +402,50 @@ bool TMemo::SetText(const String& text) {
         return false;
     }
 }
-bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
-    if (length > Capacity)
-        return false;
-    String text;
+
+/// The edit control takes a whole text in one piece: it is gathered here.
+struct TMemo::TNewText::TState {
+    explicit TState(TMemo& memo) : Memo(memo) {}
+
+    TMemo& Memo;
+    String Text;
+    bool Failed = false;
+};
+
+std::unique_ptr<TMemo::TNewText> TMemo::NewText(std::size_t length) {
+    auto state = std::make_unique<TNewText::TState>(*this);
     try {
-        text.reserve(length);
-        // An error that fill throws leaves the editor as it was and goes on to the caller.
-        fill([&text](std::string_view piece) {
-            text.append(piece);
-            // A large file comes in many pieces; Windows would take the window for hung meanwhile.
-            KeepResponding();
-        });
+        if (length > Capacity)
+            state->Failed = true;
+        else
+            state->Text.reserve(length);
     } catch (const std::bad_alloc&) {
+        state->Failed = true;
+    }
+    return std::unique_ptr<TNewText>(new TNewText(std::move(state)));
+}
+
+TMemo::TNewText::TNewText(std::unique_ptr<TState> state) : FState(std::move(state)) {}
+
+TMemo::TNewText::~TNewText() = default;
+
+bool TMemo::TNewText::Append(std::string_view ansi) {
+    TState& state = *FState;
+    if (state.Failed)
+        return false;
+    try {
+        state.Text.append(ansi);
+    } catch (const std::bad_alloc&) {
+        state.Failed = true;
+        state.Text = String();
         return false;
     }
-    return SetText(text);
+    // A large file comes in many pieces; Windows would take the window for hung meanwhile.
+    KeepResponding();
+    return true;
+}
+
+bool TMemo::TNewText::Commit() {
+    TState& state = *FState;
+    return !state.Failed && state.Memo.SetText(state.Text);
 }

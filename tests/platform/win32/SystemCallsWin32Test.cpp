@@ -116,10 +116,10 @@ TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItW
     };
     PostMessageW(edit, WM_CHAR, L'x', 1);
     const String piece(64 * 1024, 'a');
-    ASSERT_TRUE(memo.SetTextFrom(piece.size() * 16, [&](const TMemo::TAppend& append) {
-        for (int k = 0; k < 16; ++k)
-            append(piece);
-    }));
+    const auto text = memo.NewText(piece.size() * 16);
+    for (int k = 0; k < 16; ++k)
+        ASSERT_TRUE(text->Append(piece));
+    ASSERT_TRUE(text->Commit());
     const int setLooks = looks;
     EXPECT_GE(setLooks, 16);
     EXPECT_EQ(memo.Text().size(), piece.size() * 16);
