@@ -34,7 +34,6 @@ public:
     /// Prepares the run; nothing in this program hooks into it.
     void Initialize() {}
     /// The taskbar text of the program and the caption of the error box.
-    const String& Title() const { return FTitle; }
     void SetTitle(const String& title);
 
     /// Creates a form of class T; reference points at it while its constructor runs and is null when that throws.
