@@ -10,6 +10,7 @@
 
 class TControl;
 class TMainMenu;
+
 enum TPosition { poDesigned, poScreenCenter };
 
 /// The edges of the client area whose distance a control keeps when the form is resized.

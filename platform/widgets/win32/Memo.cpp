@@ -177,14 +177,14 @@ LRESULT EditColors(HDC context) {
 }
 
 LRESULT CALLBACK TMemo::TImpl::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* peer = static_cast<TMemo::TImpl*>(GetPropW(window, SubclassProperty));
+    auto* impl = static_cast<TMemo::TImpl*>(GetPropW(window, SubclassProperty));
     switch (message) {
     case WM_SYSKEYDOWN:
         // Alt+Backspace undoes, as Ctrl+Z does; not every version of the control takes it, and its character
         // would otherwise go on to the menu bar.
         if (wParam == VK_BACK) {
             SendMessageW(window, EM_UNDO, 0, 0);
-            peer->FUndone = true;
+            impl->FUndone = true;
             return 0;
         }
         break;
@@ -195,7 +195,7 @@ LRESULT CALLBACK TMemo::TImpl::EditProc(HWND window, UINT message, WPARAM wParam
     case WM_KEYDOWN:
         // Delete and its kin change the text without a character.
         if (wParam == VK_DELETE || wParam == VK_INSERT)
-            peer->FUndone = false;
+            impl->FUndone = false;
         [[fallthrough]];
     case WM_KEYUP:
         // Tab asks the window to move the focus on; the editor is its only control that takes it.
@@ -220,41 +220,41 @@ LRESULT CALLBACK TMemo::TImpl::EditProc(HWND window, UINT message, WPARAM wParam
             return 0;
         if (unit == 0x1A) {
             SendMessageW(window, EM_UNDO, 0, 0);
-            peer->FUndone = true;
+            impl->FUndone = true;
             return 0;
         }
         if (unit == 0x19) {
-            if (peer->FUndone)
+            if (impl->FUndone)
                 SendMessageW(window, EM_UNDO, 0, 0);
-            peer->FUndone = false;
+            impl->FUndone = false;
             return 0;
         }
-        peer->FUndone = false;
-        if (!peer->TakeCharacter(wParam))
+        impl->FUndone = false;
+        if (!impl->TakeCharacter(wParam))
             return 0;
         break;
     }
     case WM_IME_CHAR:
         // The input method's result, one unit at a time, which the control would type as it comes.
-        peer->FUndone = false;
-        if (!peer->TakeCharacter(wParam))
+        impl->FUndone = false;
+        if (!impl->TakeCharacter(wParam))
             return 0;
         break;
     case WM_SETTEXT:
     case EM_REPLACESEL:
         // Any program may send these, with any text; the program's own whole-text set is already in shape.
-        peer->FUndone = false;
-        if (!peer->FSettingOwnText && lParam) {
+        impl->FUndone = false;
+        if (!impl->FSettingOwnText && lParam) {
             const std::wstring text = Storable(reinterpret_cast<const wchar_t*>(lParam));
-            return peer->CallTrackingEdits(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+            return impl->CallTrackingEdits(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
         }
         break;
     case WM_CUT:
     case WM_CLEAR:
-        peer->FUndone = false;
+        impl->FUndone = false;
         break;
     case WM_PASTE:
-        peer->FUndone = false;
+        impl->FUndone = false;
         if (const auto text = ClipboardText(window))
             SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
         return 0;
@@ -262,15 +262,15 @@ LRESULT CALLBACK TMemo::TImpl::EditProc(HWND window, UINT message, WPARAM wParam
     case WM_CONTEXTMENU: {
         // The control puts an input method's result and the characters of its menu's "Insert Unicode control
         // character" into its text by routes of its own; what the code page lacks is taken out again after.
-        const LRESULT result = peer->CallTrackingEdits(window, message, wParam, lParam);
+        const LRESULT result = impl->CallTrackingEdits(window, message, wParam, lParam);
         if (message == WM_CONTEXTMENU || (lParam & GCS_RESULTSTR))
-            peer->KeepStorable();
+            impl->KeepStorable();
         return result;
     }
     default:
         break;
     }
-    return peer->CallTrackingEdits(window, message, wParam, lParam);
+    return impl->CallTrackingEdits(window, message, wParam, lParam);
 }
 
 LRESULT TMemo::TImpl::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
