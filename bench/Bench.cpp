@@ -223,7 +223,7 @@ double TimeStart(const std::vector<std::string>& command, const std::string& dri
 // --- Typing -----------------------------------------------------------------------------------------------------
 
 /// The time of one printable key through the editor's key events, with the repaint that it causes.
-double TimeKeys(TMemoPeer& memo, int keys) {
+double TimeKeys(TMemoEditor& memo, int keys) {
     auto start = TClock::now();
     for (int key = 0; key < keys; ++key) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -326,7 +326,7 @@ void MeasureTyping(const std::string& label, const std::string& folder, const st
     delete MainForm;
     CreateWindow(folder);
     MainForm->Show();
-    TMemoPeer& memo = MainForm->HostsMemo->Peer();
+    TMemoEditor& memo = EditorOf(*MainForm->HostsMemo);
     LoadFileToMemo(path);
     memo.setFocus();
     memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string_view>
 
 /// What the loads have told of the editor's text. The editor keeps it, so that it lives and goes with the editor.
@@ -19,35 +19,29 @@ struct TTextOrigin {
     std::uint64_t EditsAtFailure = 0;
 };
 
-/// What the document needs of the editor: its whole text, got, compared and set, and what edits did to it.
+/// A whole text on its way into the editor, built apart from the one it shows.
+class TNewText {
+public:
+    virtual ~TNewText() = default;
+    /// Adds part (no NUL) at the end; false, taking nothing more, once the text is more than the editor holds or
+    /// memory runs out.
+    virtual bool Append(std::string_view part) = 0;
+    /// Makes the text built the editor's whole text; false, with the old text kept, when the editor cannot take it.
+    virtual bool Commit() = 0;
+};
+
+/// What the document needs of the editor: its whole text, read and replaced, and what edits did to it.
 class TEditorText {
 public:
     virtual ~TEditorText() = default;
-    /// The whole text: lines separated by CR LF, no NUL.
-    virtual String GetText() const = 0;
-    /// The whole text as GetText gives it, valid until the text changes: the editor's own bytes where they are in
-    /// that form already, else a copy held in storage.
-    virtual std::string_view TextBytes(String& storage) const {
-        storage = GetText();
-        return storage;
-    }
-    /// The most bytes of text that it can hold; a file with more before its first NUL fails to load unread.
+    /// The whole text, lines separated by CR LF and no NUL, valid until the text changes: the editor's own bytes
+    /// where they are in that form already, else a copy held in storage.
+    virtual std::string_view TextBytes(String& storage) const = 0;
+    /// The most bytes of text that it can hold.
     virtual std::size_t TextCapacity() const { return static_cast<std::size_t>(-1); }
-    /// Replaces the whole text with text (no NUL); false, with the old text kept, when it is more than the editor
-    /// holds.
-    virtual bool SetText(const String& text) = 0;
-
-    /// The function that hands a text on a piece at a time.
-    using TAppend = std::function<void(std::string_view)>;
-    /// Replaces the whole text with the pieces that fill hands to its argument, length bytes in all as far as
-    /// known beforehand; false, with the old text kept, when they are more than the editor holds. An error that
-    /// fill throws keeps the old text and goes on to the caller.
-    virtual bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
-        String text;
-        text.reserve(length);
-        fill([&](std::string_view piece) { text.append(piece); });
-        return SetText(text);
-    }
+    /// A new whole text of about length bytes. The editor keeps its text, caret and undo history until the new
+    /// text's Commit, and keeps them when it goes uncommitted.
+    virtual std::unique_ptr<TNewText> NewText(std::size_t length) = 0;
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     virtual bool WholeTextRemovedSinceSet() const { return false; }

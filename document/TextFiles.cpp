@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -315,9 +316,6 @@ std::size_t FollowedAsGiven(const String& fileName) {
 
 namespace {
 
-/// Thrown out of the editor's fill when the file changed while it was read, so that the editor keeps its text.
-struct TFileChanged {};
-
 /// How many times a load reads a file that keeps changing before it gives up.
 constexpr int LoadAttempts = 3;
 /// How much of a file's start tells its share of line breaks to mend.
@@ -378,22 +376,20 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t
         // An empty editor equals no file that has bytes: the text goes in at once, sized by the file.
         length = EstimatedLength(file, capacity);
     }
-    TNulReport report;
+    const std::unique_ptr<TNewText> text = editor.NewText(length);
     std::size_t appended = 0;
-    const bool taken = editor.SetTextFrom(length, [&](const TEditorText::TAppend& append) {
-        appended = 0;
-        auto put = [&](std::string_view normalised) {
-            appended += normalised.size();
-            append(normalised);
-        };
-        TLineBreakStream breaks(IsAnsiLeadByte);
-        report = file.Read(capacity, [&](std::string_view piece) { breaks.Put(piece, put); });
-        breaks.Finish(put);
-        // What the two reads saw must be the same file, so that the text is one that the file held.
-        if (!file.Unchanged(report) || (first && sized && (report.Reached != first->Reached || appended != length)))
-            throw TFileChanged();
-    });
-    if (!taken)
+    bool within = true;
+    auto put = [&](std::string_view normalised) {
+        appended += normalised.size();
+        within = within && text->Append(normalised);
+    };
+    TLineBreakStream breaks(IsAnsiLeadByte);
+    const TNulReport report = file.Read(capacity, [&](std::string_view piece) { breaks.Put(piece, put); });
+    breaks.Finish(put);
+    // What the two reads saw must be the same file, so that the text is one that the file held.
+    if (!file.Unchanged(report) || (first && sized && (report.Reached != first->Reached || appended != length)))
+        return false;
+    if (!within || !text->Commit())
         throw Exception("Text too large");
     cut = report.Cut;
     textLength = appended;
@@ -420,11 +416,8 @@ bool LoadFileToMemo(const String& fileName) {
             // it first), not a text of its own.
             if (changed && file.Size() == 0)
                 continue;
-            try {
-                loaded = LoadOnce(file, editor, cut, length);
-            } catch (const TFileChanged&) {
-                // The editor kept its text; the next round reads the file as it is now.
-            }
+            // A file that changed keeps the editor's text; the next round reads the file as it is now.
+            loaded = LoadOnce(file, editor, cut, length);
             changed = !loaded;
         }
         editor.Origin = {cut, cut && length == 0};

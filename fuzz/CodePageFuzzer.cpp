@@ -151,7 +151,7 @@ std::string ReferenceUtf16ToAnsi(std::u16string_view text) {
     return result;
 }
 
-void CheckAnsiText(std::string_view ansi, std::size_t changeAt) {
+void CheckAnsiText(std::string_view ansi) {
     const std::string utf8 = AnsiToUtf8(ansi);
     CheckBytes(utf8, ReferenceAnsiToUtf8(ansi), "AnsiToUtf8", ansi);
     CheckBytes(Utf8ToAnsi(TExactCopy<char>(utf8).View()), ansi, "Utf8ToAnsi(AnsiToUtf8)", ansi);
@@ -164,19 +164,6 @@ void CheckAnsiText(std::string_view ansi, std::size_t changeAt) {
     const bool ascii =
         std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     Check(IsAscii(ansi) == ascii, "IsAscii");
-
-    const TExactCopy<char> exactUtf8(utf8);
-    Check(AnsiEqualsUtf8(ansi, exactUtf8.View()), "AnsiEqualsUtf8 of the text's own UTF-8 form");
-    if (!utf8.empty()) {
-        std::string changed = utf8;
-        changed[changeAt % changed.size()] ^= static_cast<char>(1 + changeAt / changed.size() % 255);
-        Check(!AnsiEqualsUtf8(ansi, TExactCopy<char>(changed).View()), "AnsiEqualsUtf8 of a changed UTF-8 form");
-        Check(!AnsiEqualsUtf8(ansi, exactUtf8.View().substr(0, utf8.size() - 1)),
-              "AnsiEqualsUtf8 of a shortened UTF-8 form");
-        Check(!AnsiEqualsUtf8(ansi, exactUtf8.View().substr(1)), "AnsiEqualsUtf8 of a UTF-8 form without its start");
-    }
-    Check(!AnsiEqualsUtf8(ansi, TExactCopy<char>(utf8 + std::string(ansi.substr(0, 1)) + "x").View()),
-          "AnsiEqualsUtf8 of a lengthened UTF-8 form");
 }
 
 } // namespace
@@ -185,17 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // libFuzzer's buffer has exactly the input's size, so it serves as the exact copy of each reading below.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    CheckAnsiText(bytes, size > 0 ? data[0] * 7919u : 0);
+    CheckAnsiText(bytes);
 
     CheckBytes(Utf8ToAnsi(bytes), ReferenceUtf8ToAnsi(bytes), "Utf8ToAnsi", bytes);
     CheckBytes(AnsiText(std::u8string_view(reinterpret_cast<const char8_t*>(data), size)), Utf8ToAnsi(bytes),
                "AnsiText", bytes);
-
-    // Comparing text with the UTF-8 form of other text: the input's two halves.
-    const TExactCopy<char> ansi(bytes.substr(0, size / 2));
-    const std::string_view other = bytes.substr(size / 2);
-    Check(AnsiEqualsUtf8(ansi.View(), other) == (ReferenceAnsiToUtf8(ansi.View()) == other),
-          "AnsiEqualsUtf8 of unrelated text");
 
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i)

@@ -369,27 +369,3 @@ bool IsAscii(std::string_view text) {
 }
 
 std::size_t Utf8LengthOfAnsi(std::string_view text) { return Utf8Length(text); }
-
-bool AnsiEqualsUtf8(std::string_view ansi, std::string_view utf8) {
-    if (Utf8Length(ansi) != utf8.size())
-        return false;
-    const char* in = ansi.data();
-    const char* other = utf8.data();
-    std::size_t i = 0;
-    while (i < ansi.size()) {
-        if (i + ChunkBytes <= ansi.size() && IsAsciiChunk(in + i)) {
-            if (std::memcmp(in + i, other, ChunkBytes) != 0)
-                return false;
-            i += ChunkBytes;
-            other += ChunkBytes;
-            continue;
-        }
-        char form[4];
-        const auto length = static_cast<std::size_t>(PutUtf8(form, static_cast<unsigned char>(in[i])) - form);
-        if (std::memcmp(form, other, length) != 0)
-            return false;
-        other += length;
-        ++i;
-    }
-    return true;
-}

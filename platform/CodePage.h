@@ -37,5 +37,3 @@ String AnsiText(std::u8string_view text);
 bool IsAscii(std::string_view text);
 /// The length in bytes of the ANSI text's UTF-8 form.
 std::size_t Utf8LengthOfAnsi(std::string_view text);
-/// Whether utf8 is the UTF-8 form of the ANSI text, byte for byte, found without converting either whole.
-bool AnsiEqualsUtf8(std::string_view ansi, std::string_view utf8);

@@ -4,6 +4,7 @@
 #include "platform/widgets/qt/Form.h"
 #include "ui/Main.h"
 
+#include <QMainWindow>
 #include <QPixmap>
 #include <QTest>
 
@@ -27,10 +28,10 @@ int main(int argc, char** argv) {
         application.CreateForm(MainForm);
     }
     MainForm->Show();
-    if (!QTest::qWaitForWindowExposed(&MainForm->Peer()))
+    if (!QTest::qWaitForWindowExposed(&WindowOf(*MainForm)))
         return 1;
     QTest::qWait(100);
-    const bool saved = MainForm->Peer().grab().save(argv[2], "PNG");
+    const bool saved = WindowOf(*MainForm).grab().save(argv[2], "PNG");
     std::filesystem::remove_all(drive);
     return saved ? 0 : 1;
 }

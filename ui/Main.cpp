@@ -8,21 +8,33 @@
 #include "platform/widgets/Cursors.h"
 #include "platform/widgets/MessageBox.h"
 
+#include <memory>
+#include <utility>
+
 TMainForm* MainForm = nullptr;
 String HostsPath;
 
 namespace {
 
+/// A new text for the editor as the document builds it.
+class TMemoNewText : public TNewText {
+public:
+    explicit TMemoNewText(std::unique_ptr<TMemo::TNewText> text) : FText(std::move(text)) {}
+    bool Append(std::string_view part) override { return FText->Append(part); }
+    bool Commit() override { return FText->Commit(); }
+
+private:
+    std::unique_ptr<TMemo::TNewText> FText;
+};
+
 /// The editor's text as the document sees it.
 class TMemoText : public TEditorText {
 public:
     explicit TMemoText(TMemo& memo) : FMemo(memo) {}
-    String GetText() const override { return FMemo.Text(); }
     std::string_view TextBytes(String& storage) const override { return FMemo.TextBytes(storage); }
     std::size_t TextCapacity() const override { return TMemo::Capacity; }
-    bool SetText(const String& text) override { return FMemo.SetText(text); }
-    bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) override {
-        return FMemo.SetTextFrom(length, fill);
+    std::unique_ptr<TNewText> NewText(std::size_t length) override {
+        return std::make_unique<TMemoNewText>(FMemo.NewText(length));
     }
     bool WholeTextRemovedSinceSet() const override { return FMemo.WholeTextRemovedSinceSet(); }
     std::uint64_t EditCount() const override { return FMemo.EditCount(); }

@@ -10,8 +10,6 @@
 #include <vector>
 
 class TForm;
-/// The back end's side of the application: the toolkit brought up.
-class TApplicationPeer;
 
 /// The show states that a launch can ask for, as numbered by the system the program was made for.
 enum TShowCommand : int {
@@ -19,9 +17,6 @@ enum TShowCommand : int {
     swShowMaximized = 3,
     swShowMinNoActive = 7,
 };
-
-/// Shows a form as the launch's show state asks: maximised for 3, minimised without activation for 7, else normal.
-void ShowWithCommand(TForm& form, int showCommand);
 
 /// The application object: title, main form, message loop and the standard error box.
 class TApplication {
@@ -39,7 +34,6 @@ public:
     /// Prepares the run; nothing in this program hooks into it.
     void Initialize() {}
     /// The taskbar text of the program and the caption of the error box.
-    const String& Title() const { return FTitle; }
     void SetTitle(const String& title);
 
     /// Creates a form of class T; reference points at it while its constructor runs and is null when that throws.
@@ -66,14 +60,24 @@ public:
     /// The error that an exception stands for at the top level, where every error is shown (EAbort too).
     static Exception AsException(std::exception_ptr error);
 
-    /// The back end's side.
-    TApplicationPeer& Peer() const { return *FPeer; }
+    /// The back end's state of the application, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 private:
     void AddForm(TForm* form);
+    /// Lets the back end watch the main form, once it is known.
+    void WatchMainForm(TForm& form);
+
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+    /// Brings the toolkit up for the application.
+    static TImpl* CreateImpl(TApplication& application, const String& translations);
 
     String FTitle;
-    std::unique_ptr<TApplicationPeer> FPeer;
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/widgets/Application.h"
 
 #include "platform/CodePage.h"
+#include "platform/widgets/Form.h"
 
 TApplication* Application = nullptr;
 
@@ -12,6 +13,24 @@ const String& OutOfMemoryText() {
 }
 
 } // namespace
+
+TApplication::TApplication(const String& translations) : FImpl(CreateImpl(*this, translations)) { Application = this; }
+
+TApplication::~TApplication() {
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
+        delete *it;
+    FImpl.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::AddForm(TForm* form) {
+    FForms.push_back(form);
+    if (!FMainForm) {
+        FMainForm = form;
+        WatchMainForm(*form);
+    }
+}
 
 void TApplication::SetTitle(const String& title) { FTitle = title; }
 

@@ -3,9 +3,6 @@
 #include "platform/widgets/Component.h"
 #include "platform/widgets/Graphics.h"
 
-/// The back end's side of a control: its window on the system's toolkit.
-class TControlPeer;
-
 /// A control: a window inside a form, or one of its own when created without a form as owner.
 class TControl : public TComponent {
 public:
@@ -18,6 +15,7 @@ public:
     /// Where the control lies in its form's client area, in pixels of the screen.
     TRect BoundsRect() const;
 
-    /// The back end's side of the control.
-    virtual TControlPeer& ControlPeer() const = 0;
+    /// The control's own window on the system's toolkit, as the back end and its tests cast it: the widget on Qt,
+    /// the window's handle on Win32.
+    virtual void* Handle() const = 0;
 };

@@ -21,10 +21,8 @@ public:
     using TComponent::TComponent;
 
     /// The dialog's caption.
-    const String& Title() const { return FTitle; }
     void SetTitle(const String& title) { FTitle = title; }
     /// Entries "name|pattern" joined by "|"; a pattern "*.*" matches every name, with a dot or without.
-    const String& Filter() const { return FFilter; }
     void SetFilter(const String& filter) { FFilter = filter; }
     /// The full name chosen last, as ChosenFileName gives it.
     const String& FileName() const { return FFileName; }

@@ -4,12 +4,12 @@
 #include "platform/widgets/Component.h"
 #include "platform/widgets/Graphics.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TControl;
 class TMainMenu;
-/// The back end's top-level window of a form.
-class TFormPeer;
 
 enum TPosition { poDesigned, poScreenCenter };
 
@@ -57,8 +57,9 @@ public:
     /// Closes the window as its close button does.
     void Close();
 
-    /// The back end's window.
-    TFormPeer& Peer() const { return *FPeer; }
+    /// The form's top-level window on the system's toolkit, as the back end and its tests cast it: the main window
+    /// on Qt, the window's handle on Win32.
+    void* Handle() const;
 
     /// The controls as placed, for the back end's layout.
     struct TPlacement {
@@ -71,6 +72,14 @@ public:
     /// The client size of the design, in design pixels.
     int DesignClientWidth() const { return FClientWidth; }
     int DesignClientHeight() const { return FClientHeight; }
+    /// Where each placed control lies, in the order of Placements, in a client area of width × height pixels of the
+    /// screen: anchored edges keep their design distance; a bar along the bottom is as high as barHeight asks (when
+    /// given) but never below its design height, and the controls anchored to the bottom keep their distance above it.
+    std::vector<TRect> PlacedBounds(int width, int height, const std::function<int(TControl&)>& barHeight) const;
+
+    /// The back end's state of the form, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -84,5 +93,11 @@ private:
     int FClientHeight = 0;
     TPosition FPosition = poDesigned;
     std::vector<TPlacement> FPlacements;
-    TFormPeer* FPeer;
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+    /// Makes the back end's window of the form.
+    static TImpl* CreateImpl(TForm& form);
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };

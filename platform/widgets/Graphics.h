@@ -9,7 +9,6 @@
 enum TColor : std::uint32_t {
     clBlack = 0x000000,
     clLime = 0x00FF00,
-    clWhite = 0xFFFFFF,
     clWindow = 0x80000005,
     clWindowText = 0x80000008,
     clBtnFace = 0x8000000F,

@@ -6,11 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string_view>
-
-/// The back end's editor window.
-class TMemoPeer;
 
 /// The multi-line editor: ANSI text with CR LF line breaks and no NUL. It takes the keys, mouse actions and
 /// right-click menu of a plain multi-line edit control, and no others.
@@ -25,16 +22,34 @@ public:
     /// The whole text in the ANSI code page, valid until the text changes: the document's own bytes when they are
     /// all ASCII, else converted into storage.
     std::string_view TextBytes(String& storage) const;
-    /// Whether text equals the whole text; a text whose length differs is told apart without converting.
-    bool TextEquals(const String& text) const;
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
     /// kept, above Capacity or when memory runs out.
     bool SetText(const String& text);
-    /// The function that hands a text on a piece at a time.
-    using TAppend = std::function<void(std::string_view)>;
-    /// As SetText, with the text in the pieces that fill hands to its argument, length bytes in all as far as known
-    /// beforehand; an error that fill throws keeps the old text and goes on to the caller.
-    bool SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill);
+
+    /// A whole text built apart from the one shown, which keeps its text, caret and undo history until Commit.
+    class TNewText {
+    public:
+        ~TNewText();
+        TNewText(const TNewText&) = delete;
+        TNewText& operator=(const TNewText&) = delete;
+        /// Adds ANSI bytes (no NUL) at the end; false, taking nothing more, when memory runs out or the text is
+        /// found above Capacity, which Commit finds at the latest.
+        bool Append(std::string_view ansi);
+        /// Makes the text built the editor's whole text and empties the undo history; false, with the old text,
+        /// caret and undo history kept, after a failed Append or when memory runs out. A text not committed goes
+        /// without a trace.
+        bool Commit();
+
+        /// The back end's state of the text being built.
+        struct TState;
+
+    private:
+        friend class TMemo;
+        explicit TNewText(std::unique_ptr<TState> state);
+        std::unique_ptr<TState> FState;
+    };
+    /// A new whole text of about length bytes, made that large at once; one above Capacity takes nothing.
+    std::unique_ptr<TNewText> NewText(std::size_t length);
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     bool WholeTextRemovedSinceSet() const;
@@ -44,10 +59,17 @@ public:
     /// The most bytes of UTF-8 that a whole-text set takes; tests lower it through a TScopedOverride.
     static std::size_t Capacity;
 
-    /// The back end's editor window.
-    TMemoPeer& Peer() const { return *FPeer; }
-    TControlPeer& ControlPeer() const override;
+    void* Handle() const override;
+
+    /// The back end's state of the editor, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 private:
-    TMemoPeer* FPeer;
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };

@@ -4,14 +4,11 @@
 #include "platform/widgets/Component.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /// An event handler; Sender is the component whose event it is.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-
-/// The back end's side of a menu item, and of the menu bar.
-class TMenuItemPeer;
-class TMainMenuPeer;
 
 /// A menu item: a command, or a drop-down once it holds items.
 class TMenuItem : public TComponent {
@@ -32,13 +29,21 @@ public:
     /// The items of the drop-down; none for a command.
     const std::vector<TMenuItem*>& Items() const { return FItems; }
 
-    /// The back end's side of the item.
-    TMenuItemPeer& Peer() const { return *FPeer; }
+    /// The back end's state of the item, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 private:
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+    /// Makes the back end's side of the item.
+    static TImpl* CreateImpl(TMenuItem& item);
+
     String FCaption;
     std::vector<TMenuItem*> FItems;
-    TMenuItemPeer* FPeer;
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };
 
 /// The menu bar of a form: Alt with a caption's first letter reaches an item, a drop-down at its first item.
@@ -52,10 +57,18 @@ public:
     /// The items on the bar, from left to right.
     const std::vector<TMenuItem*>& Items() const { return FItems; }
 
-    /// The back end's side of the bar.
-    TMainMenuPeer& Peer() const { return *FPeer; }
+    /// The back end's state of the bar, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 private:
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+    /// Makes the back end's side of the bar.
+    static TImpl* CreateImpl(TMainMenu& menu);
+
     std::vector<TMenuItem*> FItems;
-    TMainMenuPeer* FPeer;
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };

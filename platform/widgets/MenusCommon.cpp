@@ -2,6 +2,14 @@
 
 #include "platform/widgets/Application.h"
 
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FImpl(CreateImpl(*this)) {}
+
+TMenuItem::~TMenuItem() = default;
+
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FImpl(CreateImpl(*this)) {}
+
+TMainMenu::~TMainMenu() = default;
+
 void TMenuItem::Click() {
     if (!FItems.empty())
         return;

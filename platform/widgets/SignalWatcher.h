@@ -2,8 +2,6 @@
 
 #include <memory>
 
-class TSignalWatcherPeer;
-
 /// Ends the program when SIGTERM, SIGINT or SIGHUP arrives, as their default action would, but only between two
 /// events of the message loop: a save runs to its end inside one event, so no such signal can cut it short.
 /// It hears them only where they were blocked at the start (SetUpProcessSignals); elsewhere they act as always.
@@ -14,6 +12,14 @@ public:
     TSignalWatcher(const TSignalWatcher&) = delete;
     TSignalWatcher& operator=(const TSignalWatcher&) = delete;
 
+    /// The back end's state of the watcher, complete only inside the back end.
+    struct TImpl;
+
 private:
-    std::unique_ptr<TSignalWatcherPeer> FPeer;
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };

@@ -3,8 +3,7 @@
 #include "platform/AnsiString.h"
 #include "platform/widgets/Controls.h"
 
-/// The back end's status bar window.
-class TStatusBarPeer;
+#include <memory>
 
 /// A status bar in single-text mode: one sunken text over the whole width and a size grip at the right, in the
 /// system's status-bar font.
@@ -18,11 +17,18 @@ public:
     /// Makes text the one text; the bar redraws only when it changes.
     void SetSimpleText(const String& text);
 
-    /// The back end's status bar window.
-    TStatusBarPeer& Peer() const { return *FPeer; }
-    TControlPeer& ControlPeer() const override;
+    void* Handle() const override;
+
+    /// The back end's state of the bar, complete only inside the back end.
+    struct TImpl;
+    TImpl& Impl() const { return *FImpl; }
 
 private:
+    /// Frees the back end's state, where its type is complete.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
+
     String FSimpleText;
-    TStatusBarPeer* FPeer;
+    std::unique_ptr<TImpl, TImplDeleter> FImpl;
 };

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -65,8 +66,8 @@ void CloseModalWindowsAsTheyCome() {
 void RunUnderTheCap(TApplication& application) {
     application.CreateForm(MainForm);
     CloseModalWindowsAsTheyCome();
-    QTimer::singleShot(0, &MainForm->Peer(), [] {
-        TMemoPeer& memo = MainForm->HostsMemo->Peer();
+    QTimer::singleShot(0, &WindowOf(*MainForm), [] {
+        TMemoEditor& memo = EditorOf(*MainForm->HostsMemo);
         memo.setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(&memo, &press);
@@ -79,7 +80,7 @@ void RunUnderTheCap(TApplication& application) {
         MainForm->N1Click(nullptr);
         Application->ShowException(Exception("Проверка"));
         MainForm->N2Click(nullptr);
-        MainForm->Peer().repaint();
+        WindowOf(*MainForm).repaint();
         std::fprintf(stderr, "lived; out-of-memory box %s\n", OutOfMemoryBoxShown ? "shown" : "not shown");
         std::fflush(stderr);
         _exit(OutOfMemoryBoxShown ? 0 : 5);

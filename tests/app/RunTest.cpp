@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -38,7 +39,7 @@ TProbeForm::TProbeForm(TComponent* owner) : TForm(owner) {
     if (ShowBoxWhileConstructing)
         ShowMessageBox("About", "A window of its own");
     // The run ends when the main form closes; the guard ends a run that would go on.
-    QTimer::singleShot(0, &Peer(), [this] { Close(); });
+    QTimer::singleShot(0, &WindowOf(*this), [this] { Close(); });
     QTimer::singleShot(5000, [] {
         RunWasForcedToEnd = true;
         QCoreApplication::quit();

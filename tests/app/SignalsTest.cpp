@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
 #include <QTimer>
 
 #include <chrono>
@@ -45,7 +46,7 @@ int Signal = 0;
 class TSavingForm : public TForm {
 public:
     explicit TSavingForm(TComponent* owner) : TForm(owner) {
-        QTimer::singleShot(0, &Peer(), [] {
+        QTimer::singleShot(0, &WindowOf(*this), [] {
             if (Signal != 0) {
                 // The signal arrives between the first write of the save and the rest of it.
                 FileCalls().PWrite = [real = FileCalls().PWrite](int fd, const void* buffer, size_t count, off_t at) {
@@ -60,7 +61,7 @@ public:
                 _exit(4);
         });
         // Should nothing end the run, it ends here, with a status that no signal gives.
-        QTimer::singleShot(10000, &Peer(), [this] { Close(); });
+        QTimer::singleShot(10000, &WindowOf(*this), [this] { Close(); });
     }
 };
 

@@ -5,7 +5,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+
+class TFakeEditor;
+
+/// A new text for the fake editor, gathered in a string.
+class TFakeNewText : public TNewText {
+public:
+    explicit TFakeNewText(TFakeEditor& editor) : FEditor(editor) {}
+    String Text;
+    bool Append(std::string_view part) override {
+        Text.append(part);
+        return true;
+    }
+    bool Commit() override;
+
+private:
+    TFakeEditor& FEditor;
+};
 
 /// An editor that keeps its text in a string and counts the sets; a test edits it through Edit.
 class TFakeEditor : public TEditorText {
@@ -24,21 +44,27 @@ public:
         RemovedWhole = RemovedWhole || removing;
     }
 
-    String GetText() const override { return Text; }
+    std::string_view TextBytes(String&) const override { return Text; }
     std::size_t TextCapacity() const override { return Capacity; }
-    bool SetText(const String& text) override {
-        if (OnSet)
-            OnSet();
-        if (text.size() > Capacity)
-            return false;
-        Text = text;
-        RemovedWhole = false;
-        ++Sets;
-        return true;
+    std::unique_ptr<TNewText> NewText(std::size_t length) override {
+        auto text = std::make_unique<TFakeNewText>(*this);
+        text->Text.reserve(length);
+        return text;
     }
     bool WholeTextRemovedSinceSet() const override { return RemovedWhole; }
     std::uint64_t EditCount() const override { return Edits; }
 };
+
+inline bool TFakeNewText::Commit() {
+    if (FEditor.OnSet)
+        FEditor.OnSet();
+    if (Text.size() > FEditor.Capacity)
+        return false;
+    FEditor.Text = std::move(Text);
+    FEditor.RemovedWhole = false;
+    ++FEditor.Sets;
+    return true;
+}
 
 /// A status line that keeps its text.
 class TFakeStatus : public TStatusLine {

@@ -69,3 +69,59 @@ TEST(ComponentTest, AControlFreedBeforeItsFormIsNoLongerLaidOut) {
     EXPECT_TRUE(WaitFor([&] { return form.ClientRect().Width() == form.Scaled(200) + 50; }));
     EXPECT_EQ(bar->BoundsRect().Width(), form.ClientRect().Width());
 }
+
+TEST(ComponentTest, EachControlKeepsItsDesignDistanceToTheEdgesItIsAnchoredToAndStaysAboveTheBar) {
+    struct TCase {
+        const char* Name;
+        TRect Design;
+        int Anchors;
+    };
+    const TCase cases[] = {
+        {"left and top", Bounds(10, 10, 50, 20), akLeft | akTop},
+        {"right and top", Bounds(70, 10, 50, 20), akRight | akTop},
+        {"left, right and top", Bounds(10, 35, 180, 15), akLeft | akRight | akTop},
+        {"left and bottom", Bounds(10, 55, 50, 10), akLeft | akBottom},
+        {"every edge", Bounds(130, 10, 60, 55), akLeft | akTop | akRight | akBottom},
+    };
+    TForm form(nullptr);
+    form.SetClientSize(200, 100);
+    std::vector<TMemo*> memos;
+    for (const TCase& c : cases) {
+        memos.push_back(new TMemo(&form));
+        form.Place(memos.back(), c.Design, c.Anchors);
+    }
+    auto* bar = new TStatusBar(&form);
+    form.AlignBottom(bar, 19);
+    ASSERT_TRUE(ShowAndActivate(form));
+    form.SetSize(form.Width() + 50, form.Height() + 30);
+    ASSERT_TRUE(WaitFor([&] {
+        return form.ClientRect().Width() == form.Scaled(200) + 50 &&
+               bar->BoundsRect().Width() == form.ClientRect().Width();
+    }));
+    const TRect client = form.ClientRect();
+    // The bar is as high as its font needs, never below its design height, and lies along the bottom edge.
+    const TRect shownBar = bar->BoundsRect();
+    const int growth = shownBar.Height() - form.Scaled(19);
+    EXPECT_GE(growth, 0);
+    EXPECT_EQ(shownBar, Bounds(0, client.Height() - shownBar.Height(), client.Width(), shownBar.Height()));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        const int left = form.Scaled(c.Design.Left);
+        const int top = form.Scaled(c.Design.Top);
+        const int width = form.Scaled(c.Design.Width());
+        const int height = form.Scaled(c.Design.Height());
+        const int rightGap = form.Scaled(200) - (left + width);
+        const int bottomGap = form.Scaled(100) - (top + height) + growth;
+        TRect expected = Bounds(left, top, width, height);
+        if ((c.Anchors & akLeft) && (c.Anchors & akRight))
+            expected.Right = client.Width() - rightGap;
+        else if (c.Anchors & akRight)
+            expected = Bounds(client.Width() - rightGap - width, top, width, height);
+        if ((c.Anchors & akTop) && (c.Anchors & akBottom))
+            expected.Bottom = client.Height() - bottomGap;
+        else if (c.Anchors & akBottom)
+            expected = Bounds(expected.Left, client.Height() - bottomGap - height, expected.Width(), height);
+        EXPECT_EQ(memos[i]->BoundsRect(), expected);
+    }
+}

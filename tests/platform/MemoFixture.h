@@ -26,8 +26,5 @@ protected:
     /// Selects from anchor to caret, both positions in the text.
     void Select(long anchor, long caret) const { SelectText(*FMemo, anchor, caret); }
 
-    /// The editor's back-end side, for what only that back end's editor has.
-    TMemoPeer& Peer() const { return FMemo->Peer(); }
-
     std::unique_ptr<TMemo> FMemo;
 };

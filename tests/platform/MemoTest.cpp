@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,6 @@ TEST_F(MemoTest, EveryByteButNulSurvivesTheEditor) {
     const String bytes = AllBytesButNul() + "\r\n" + AllBytesButNul();
     ASSERT_TRUE(FMemo->SetText(bytes));
     EXPECT_EQ(FMemo->Text(), bytes);
-    EXPECT_TRUE(FMemo->TextEquals(bytes));
 }
 
 TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwise) {
@@ -84,14 +82,6 @@ TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwi
     }
 }
 
-TEST_F(MemoTest, TextEqualsTellsEveryDifference) {
-    ASSERT_TRUE(FMemo->SetText("a\xE6\r\nb"));
-    const String different[] = {"", "a\xE6\r\n", "a\xE6\r\nbb", "a\xE7\r\nb", "a\x88\r\nb", "a\xE6\nb", "aa\r\nb"};
-    for (const String& text : different)
-        EXPECT_FALSE(FMemo->TextEquals(text)) << testing::PrintToString(text);
-    EXPECT_TRUE(FMemo->TextEquals("a\xE6\r\nb"));
-}
-
 TEST_F(MemoTest, ATextAboveTheCapacityIsRefusedAndTheOldOneStays) {
     ASSERT_TRUE(FMemo->SetText("old"));
     TScopedOverride capacity(TMemo::Capacity, 10);
@@ -104,31 +94,33 @@ TEST_F(MemoTest, ATextAboveTheCapacityIsRefusedAndTheOldOneStays) {
 }
 
 TEST_F(MemoTest, ATextInPiecesIsJoinedConvertedAndHeldToTheCapacity) {
-    auto pieces = [](std::vector<String> parts) {
-        return [parts](const TMemo::TAppend& append) {
-            for (const String& part : parts)
-                append(part);
-        };
+    auto setInPieces = [this](std::size_t length, std::vector<String> parts) {
+        const auto text = FMemo->NewText(length);
+        for (const String& part : parts)
+            if (!text->Append(part))
+                return false;
+        return text->Commit();
     };
     ASSERT_TRUE(FMemo->SetText("old"));
     // The length given beforehand is the ANSI one; Cyrillic letters grow the document as they come.
-    ASSERT_TRUE(FMemo->SetTextFrom(9, pieces({"ab\r", "\n\xE0\xE1", "", "\xE2\r\n"})));
+    ASSERT_TRUE(setInPieces(9, {"ab\r", "\n\xE0\xE1", "", "\xE2\r\n"}));
     EXPECT_EQ(FMemo->Text(), "ab\r\n\xE0\xE1\xE2\r\n");
 
     TScopedOverride capacity(TMemo::Capacity, 10);
-    EXPECT_FALSE(FMemo->SetTextFrom(11, pieces({"0123456789A"})));
-    EXPECT_FALSE(FMemo->SetTextFrom(6, pieces({"\xE0\xE1\xE2", "\xE3\xE4\xE5"})));
+    EXPECT_FALSE(setInPieces(11, {"0123456789A"}));
+    EXPECT_FALSE(setInPieces(6, {"\xE0\xE1\xE2", "\xE3\xE4\xE5"}));
     EXPECT_EQ(FMemo->Text(), "ab\r\n\xE0\xE1\xE2\r\n");
 }
 
-TEST_F(MemoTest, AnErrorInTheMiddleOfATextInPiecesKeepsTheOldTextAndGoesOn) {
+TEST_F(MemoTest, ATextInPiecesLeftUncommittedKeepsTheOldTextAndItsUndo) {
     ASSERT_TRUE(FMemo->SetText("old"));
     Type("er");
-    auto failing = [](const TMemo::TAppend& append) {
-        append("new ");
-        throw std::runtime_error("read failed");
-    };
-    EXPECT_THROW(FMemo->SetTextFrom(8, failing), std::runtime_error);
+    {
+        const auto text = FMemo->NewText(8);
+        ASSERT_TRUE(text->Append("new "));
+        // Until the commit, the editor is the user's as it was.
+        EXPECT_EQ(FMemo->Text(), "erold");
+    }
     EXPECT_EQ(FMemo->Text(), "erold");
     Press(Key('Z'), ssCtrl);
     EXPECT_EQ(FMemo->Text(), "old");

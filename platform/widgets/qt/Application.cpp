@@ -1,11 +1,10 @@
-#include "platform/widgets/qt/Application.h"
+#include "platform/widgets/Application.h"
 
-#include "platform/CodePage.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/qt/AnsiQt.h"
-#include "platform/widgets/qt/Form.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -80,23 +79,15 @@ void LoadQtTranslations(QCoreApplication& qt, const QString& folder) {
 
 } // namespace
 
-void ShowWithCommand(TForm& form, int showCommand) {
-    QWidget& window = form.Peer();
-    switch (showCommand) {
-    case swShowMaximized:
-        window.showMaximized();
-        break;
-    case swShowMinNoActive:
-        window.setAttribute(Qt::WA_ShowWithoutActivating);
-        window.showMinimized();
-        break;
-    default:
-        window.show();
-        break;
-    }
-}
+/// The application on Qt: the QApplication that the program runs on.
+struct TApplication::TImpl {
+    explicit TImpl(const QString& translations);
+    ~TImpl();
 
-TApplicationPeer::TApplicationPeer(const QString& translations) {
+    std::unique_ptr<QApplication> FQt;
+};
+
+TApplication::TImpl::TImpl(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
     LoadQtTranslations(*FQt, translations);
     // The desktop entry's name, so that a dock matches the window to the entry: on Wayland it is the window's
@@ -111,7 +102,7 @@ TApplicationPeer::TApplicationPeer(const QString& translations) {
     });
 }
 
-TApplicationPeer::~TApplicationPeer() {
+TApplication::TImpl::~TImpl() {
     // Boxes shown without an owner and still open go with the program.
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -121,32 +112,23 @@ TApplicationPeer::~TApplicationPeer() {
         delete window.data();
 }
 
-TApplication::TApplication(const String& translations)
-    : FPeer(std::make_unique<TApplicationPeer>(AnsiToQString(translations))) {
-    Application = this;
+TApplication::TImpl* TApplication::CreateImpl(TApplication&, const String& translations) {
+    return new TImpl(AnsiToQString(translations));
 }
 
-TApplication::~TApplication() {
-    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
-        delete *it;
-    FPeer.reset();
-    if (Application == this)
-        Application = nullptr;
-}
+void TApplication::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-void TApplication::AddForm(TForm* form) {
-    FForms.push_back(form);
-    if (!FMainForm) {
-        FMainForm = form;
-        form->Peer().installEventFilter(new TMainFormCloseWatcher(&form->Peer()));
-        form->Peer().installEventFilter(new TIconAfterFirstFrame(&form->Peer()));
-    }
+void TApplication::WatchMainForm(TForm& form) {
+    auto* window = static_cast<QWidget*>(form.Handle());
+    window->installEventFilter(new TMainFormCloseWatcher(window));
+    window->installEventFilter(new TIconAfterFirstFrame(window));
 }
 
 void TApplication::Run() {
     if (!FMainForm)
         return;
-    ShowWithCommand(*FMainForm, ShowCommand);
+    // A launch here brings no show state: ShowCommand stays normal.
+    FMainForm->Show();
     QApplication::exec();
 }
 

@@ -2,14 +2,9 @@
 
 class QWidget;
 class TComponent;
+class TControl;
 
-/// The Qt side of a control: the widget that shows it.
-class TControlPeer {
-public:
-    virtual ~TControlPeer() = default;
-    /// The widget of the control.
-    virtual QWidget& Widget() = 0;
-};
-
+/// The widget that shows a control.
+QWidget& WidgetOf(const TControl& control);
 /// The widget that a control of this owner goes into: a form's client area, or none for a window of its own.
 QWidget* ParentWidgetFor(TComponent* owner);

@@ -1,12 +1,12 @@
-#include "platform/widgets/qt/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
-#include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSettings>
+#include <QStringList>
 
 namespace {
 
@@ -41,8 +41,7 @@ void KeepTypedNameOnFilterChange(QFileDialog& dialog) {
         QObject::disconnect(box, SIGNAL(activated(int)), &dialog, SLOT(_q_useNameFilter(int)));
 }
 
-} // namespace
-
+/// The name filters of a "name|pattern|..." filter in Qt's form.
 QStringList QtNameFilters(const String& filter) {
     QStringList filters;
     for (const auto& [name, patterns] : FilterEntries(filter))
@@ -50,10 +49,7 @@ QStringList QtNameFilters(const String& filter) {
     return filters;
 }
 
-QStringList QtPatterns(const String& filter) {
-    const auto entries = FilterEntries(filter);
-    return entries.isEmpty() ? QStringList{QStringLiteral("*")} : entries.front().second;
-}
+} // namespace
 
 std::optional<std::u16string> TFileDialog::RunInteractively() {
     KeepNoSettings();

@@ -2,6 +2,7 @@
 
 #include "platform/TimeSettings.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Form.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/Menus.h"
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPalette>
@@ -53,61 +55,109 @@ QString InstalledFamily(const QString& name) {
 
 } // namespace
 
-/// Lays the controls out again whenever the client area changes size.
-class TFormPeer::TClientArea : public QWidget {
-public:
-    TClientArea(TFormPeer& form) : QWidget(&form), FForm(form) {}
+/// The form on Qt: a main window whose central widget is the client area that holds the controls.
+struct TForm::TImpl : QMainWindow {
+    explicit TImpl(TForm& form);
+
+    /// Sizes the window to the form's client size below the menu bar.
+    void ApplyClientSize();
+    /// Lays the form's controls out in the client area as it is now.
+    void Arrange();
 
 protected:
-    void resizeEvent(QResizeEvent*) override { FForm.Arrange(); }
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
-private:
-    TFormPeer& FForm;
+public:
+    /// Lays the controls out again whenever the client area changes size.
+    class TClientArea : public QWidget {
+    public:
+        explicit TClientArea(TImpl& form) : QWidget(&form), FForm(form) {}
+
+    protected:
+        void resizeEvent(QResizeEvent*) override { FForm.Arrange(); }
+
+    private:
+        TImpl& FForm;
+    };
+
+    /// The client geometry that centres the window's outer frame, of the given margins, on the primary screen.
+    QRect CentredGeometry(const QMargins& frame) const;
+    /// The window manager's frame around the window, none until it is known.
+    QMargins FrameMargins() const;
+    /// Puts the window where its outer frame, as far as it is known, is centred on the primary screen.
+    void Centre();
+    /// Looks, once the events now pending have been handled, whether the window must be centred again.
+    void CheckCentringSoon();
+    /// Centres the window again if its frame, its size or the window system's placement of it has changed since,
+    /// or ends the centring once the window has been moved or resized away from where the form put it.
+    void KeepCentred();
+
+    TForm& FForm;
+    QWidget* FClient;
+    bool FShown = false;
+    /// From the first showing until the user (or the window manager) moves or resizes the window away from the
+    /// centre, the form keeps it centred as the window manager tells its frame.
+    bool FCentring = false;
+    bool FCheckQueued = false;
+    /// Where the form last put the window (its client geometry), with the frame margins that place was reckoned by.
+    QRect FPlacement;
+    QMargins FPlacementFrame;
+    /// Whether the window system has told the window at that place.
+    bool FPlacementConfirmed = false;
+    int FPlacements = 0;
+    /// The client geometry the window system last told, and whether it has told one since the last look.
+    QRect FReported;
+    bool FReportedNews = false;
 };
 
-TFormPeer::TFormPeer(TForm& form) : FForm(form), FClient(new TClientArea(*this)) { setCentralWidget(FClient); }
+TForm::TImpl::TImpl(TForm& form) : FForm(form), FClient(new TClientArea(*this)) { setCentralWidget(FClient); }
 
-TForm::TForm(TComponent* owner) : TComponent(owner), FPeer(new TFormPeer(*this)) {}
+TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
 
-TForm::~TForm() {
-    // The controls' widgets are children of the window: they go first, through their components.
-    DestroyComponents();
-    delete FPeer;
-}
+void TForm::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+QWidget* ClientAreaOf(const TForm& form) { return form.Impl().FClient; }
+
+QMainWindow& WindowOf(const TForm& form) { return form.Impl(); }
+
+void* TForm::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 
 void TForm::SetCaption(const String& caption) {
     FCaption = caption;
-    FPeer->setWindowTitle(AnsiToQString(caption));
+    FImpl->setWindowTitle(AnsiToQString(caption));
 }
 
 void TForm::SetClientSize(int width, int height) {
     FClientWidth = width;
     FClientHeight = height;
-    FPeer->ApplyClientSize();
+    FImpl->ApplyClientSize();
 }
 
 void TForm::SetColor(TColor color) {
-    QPalette palette = FPeer->palette();
+    QPalette palette = FImpl->palette();
     palette.setColor(QPalette::Window, QtColor(color));
-    FPeer->setPalette(palette);
-    FPeer->setAutoFillBackground(true);
+    FImpl->setPalette(palette);
+    FImpl->setAutoFillBackground(true);
 }
 
 void TForm::SetFont(const TFont& font) {
     QFont qtFont(InstalledFamily(AnsiToQString(font.Name)));
     qtFont.setPixelSize(Scaled(font.Height));
-    FPeer->setFont(qtFont);
-    QPalette palette = FPeer->palette();
+    FImpl->setFont(qtFont);
+    QPalette palette = FImpl->palette();
     palette.setColor(QPalette::WindowText, QtColor(font.Color));
-    FPeer->setPalette(palette);
+    FImpl->setPalette(palette);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
-    menu->Peer().AttachTo(FPeer);
-    FPeer->ApplyClientSize();
+    AttachMenu(*menu, *FImpl);
+    FImpl->ApplyClientSize();
 }
 
-void TForm::Arrange() { FPeer->Arrange(); }
+void TForm::Arrange() { FImpl->Arrange(); }
 
 int TForm::Scaled(int designPixels) const {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -115,55 +165,32 @@ int TForm::Scaled(int designPixels) const {
     return static_cast<int>(std::lround(designPixels * dpi / 96.0));
 }
 
-TRect TForm::ClientRect() const { return Bounds(0, 0, FPeer->ClientArea()->width(), FPeer->ClientArea()->height()); }
+TRect TForm::ClientRect() const { return Bounds(0, 0, FImpl->FClient->width(), FImpl->FClient->height()); }
 
-void TForm::SetSize(int width, int height) { FPeer->resize(width, height); }
+void TForm::SetSize(int width, int height) { FImpl->resize(width, height); }
 
-int TForm::Width() const { return FPeer->width(); }
+int TForm::Width() const { return FImpl->width(); }
 
-int TForm::Height() const { return FPeer->height(); }
+int TForm::Height() const { return FImpl->height(); }
 
-void TForm::Show() { FPeer->show(); }
+void TForm::Show() { FImpl->show(); }
 
-void TForm::Close() { FPeer->close(); }
+void TForm::Close() { FImpl->close(); }
 
-void TFormPeer::ApplyClientSize() {
+void TForm::TImpl::ApplyClientSize() {
     if (FForm.DesignClientWidth() <= 0 || FForm.DesignClientHeight() <= 0)
         return;
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     resize(FForm.Scaled(FForm.DesignClientWidth()), FForm.Scaled(FForm.DesignClientHeight()) + menuHeight);
 }
 
-void TFormPeer::Arrange() {
-    const int width = FClient->width();
-    const int height = FClient->height();
-    const int designWidth = FForm.Scaled(FForm.DesignClientWidth());
-    const int designHeight = FForm.Scaled(FForm.DesignClientHeight());
-    for (const TForm::TPlacement& placement : FForm.Placements()) {
-        const QRect bounds(FForm.Scaled(placement.Bounds.Left), FForm.Scaled(placement.Bounds.Top),
-                           FForm.Scaled(placement.Bounds.Width()), FForm.Scaled(placement.Bounds.Height()));
-        QWidget& control = placement.Control->ControlPeer().Widget();
-        if (placement.Bottom) {
-            control.setGeometry(0, height - bounds.height(), width, bounds.height());
-            continue;
-        }
-        // The distances to the right and bottom edges are those of the design.
-        const int rightGap = designWidth - (bounds.left() + bounds.width());
-        const int bottomGap = designHeight - (bounds.top() + bounds.height());
-        QRect geometry = bounds;
-        if ((placement.Anchors & akRight) && (placement.Anchors & akLeft))
-            geometry.setWidth(std::max(0, width - bounds.left() - rightGap));
-        else if (placement.Anchors & akRight)
-            geometry.moveLeft(width - rightGap - bounds.width());
-        if ((placement.Anchors & akBottom) && (placement.Anchors & akTop))
-            geometry.setHeight(std::max(0, height - bounds.top() - bottomGap));
-        else if (placement.Anchors & akBottom)
-            geometry.moveTop(height - bottomGap - bounds.height());
-        control.setGeometry(geometry);
-    }
+void TForm::TImpl::Arrange() {
+    const std::vector<TRect> placed = FForm.PlacedBounds(FClient->width(), FClient->height(), nullptr);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        WidgetOf(*FForm.Placements()[i].Control)
+            .setGeometry(placed[i].Left, placed[i].Top, placed[i].Width(), placed[i].Height());
 }
-
-QRect TFormPeer::CentredGeometry(const QMargins& frame) const {
+QRect TForm::TImpl::CentredGeometry(const QMargins& frame) const {
     QRect centred = geometry();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -176,7 +203,7 @@ QRect TFormPeer::CentredGeometry(const QMargins& frame) const {
     return centred;
 }
 
-QMargins TFormPeer::FrameMargins() const {
+QMargins TForm::TImpl::FrameMargins() const {
     // Qt tells no event when the frame's extents change: they are read afresh here, once told. Where the window
     // manager has not told them yet, Qt reckons them from a frame window it may not have sized yet.
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
@@ -185,7 +212,7 @@ QMargins TFormPeer::FrameMargins() const {
     return frame;
 }
 
-void TFormPeer::Centre() {
+void TForm::TImpl::Centre() {
     const QMargins frame = FrameMargins();
     const QRect centred = CentredGeometry(frame);
     ++FPlacements;
@@ -198,15 +225,15 @@ void TFormPeer::Centre() {
         setGeometry(centred);
 }
 
-void TFormPeer::CheckCentringSoon() {
+void TForm::TImpl::CheckCentringSoon() {
     if (!FCentring || FCheckQueued)
         return;
     FCheckQueued = true;
     // After the event at hand: the widget takes the window system's news of its geometry only once it is handled.
-    QMetaObject::invokeMethod(this, &TFormPeer::KeepCentred, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TForm::TImpl::KeepCentred, Qt::QueuedConnection);
 }
 
-void TFormPeer::KeepCentred() {
+void TForm::TImpl::KeepCentred() {
     // A window manager that keeps the window elsewhere has its way after this many tries.
     constexpr int MaxPlacements = 16;
     FCheckQueued = false;
@@ -233,7 +260,7 @@ void TFormPeer::KeepCentred() {
     Centre();
 }
 
-void TFormPeer::showEvent(QShowEvent* event) {
+void TForm::TImpl::showEvent(QShowEvent* event) {
     if (!FShown && FForm.Position() == poScreenCenter && windowHandle()) {
         // Before the window is mapped, its frame is unknown: the window manager tells its extents
         // (_NET_FRAME_EXTENTS on X) once it has framed the window, and it may place the window after the form did.
@@ -246,7 +273,7 @@ void TFormPeer::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
-bool TFormPeer::event(QEvent* event) {
+bool TForm::TImpl::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
     case QEvent::Paint:
@@ -266,7 +293,7 @@ bool TFormPeer::event(QEvent* event) {
     return handled;
 }
 
-bool TFormPeer::eventFilter(QObject* watched, QEvent* event) {
+bool TForm::TImpl::eventFilter(QObject* watched, QEvent* event) {
     // The window's own events carry the geometry the window system tells, even where the widget's is the same.
     if (FCentring && watched == windowHandle() && event->spontaneous()) {
         if (event->type() == QEvent::Move) {
@@ -282,7 +309,7 @@ bool TFormPeer::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormPeer::changeEvent(QEvent* event) {
+void TForm::TImpl::changeEvent(QEvent* event) {
     // The time format follows the regional settings as they are when the system announces a change.
     if (event->type() == QEvent::LocaleChange)
         ReadRegionalSettings();

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/MemoAccessible.h"
 
 #include <QApplication>
@@ -18,8 +19,28 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <utility>
+
+/// Scintilla's interface to a document built apart from every view, as SCI_CREATELOADER hands it out; the
+/// library's headers do not ship it. Its three functions and their order are Scintilla's, whose object is called
+/// through them. Outside the unnamed namespace, as there the compiler would see that nothing implements it and take
+/// every call for one to a pure function.
+class TDocumentLoader {
+public:
+    /// Drops the caller's reference; the document goes with the last.
+    virtual int Release() = 0;
+    /// Adds length bytes at the end: a status of SC_STATUS_*.
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    /// The document itself, which the caller now holds one reference to.
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~TDocumentLoader() = default;
+};
 
 namespace {
 
@@ -113,7 +134,7 @@ const QString& EditorFamily() {
 /// Stops drawing and the view's bookkeeping that a whole-text set does not need, and puts all back when it goes.
 class TBulkSet {
 public:
-    explicit TBulkSet(TMemoPeer& memo)
+    explicit TBulkSet(TMemoEditor& memo)
         : FMemo(memo),
           FEventMask(memo.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)),
           FLayoutCache(memo.SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE)) {
@@ -130,7 +151,7 @@ public:
     TBulkSet& operator=(const TBulkSet&) = delete;
 
 private:
-    TMemoPeer& FMemo;
+    TMemoEditor& FMemo;
     long FEventMask;
     long FLayoutCache;
 };
@@ -160,7 +181,7 @@ std::size_t RoomWithSpare(std::size_t length) {
 
 } // namespace
 
-TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
+TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent) {
     CreateAccessibility();
     CreateDocument();
     CreateLook();
@@ -169,9 +190,9 @@ TMemoPeer::TMemoPeer(QWidget* parent) : QsciScintilla(parent) {
     CreateEditTracking();
 }
 
-void TMemoPeer::CreateAccessibility() { new TMemoAccessibility(*this); }
+void TMemoEditor::CreateAccessibility() { new TMemoAccessibility(*this); }
 
-void TMemoPeer::CreateDocument() {
+void TMemoEditor::CreateDocument() {
     // No lexer styles this text, so the document keeps no style byte per character.
     auto* document = reinterpret_cast<void*>(
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
@@ -181,13 +202,13 @@ void TMemoPeer::CreateDocument() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
-void TMemoPeer::CreateDocumentModes() {
+void TMemoEditor::CreateDocumentModes() {
     // The code page and the line-break mode belong to the document, so every new document needs them.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
 }
 
-void TMemoPeer::CreateLook() {
+void TMemoEditor::CreateLook() {
     const QByteArray family = EditorFamily().toUtf8();
     SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
     SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(STYLE_DEFAULT), 8L);
@@ -209,7 +230,7 @@ void TMemoPeer::CreateLook() {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void TMemoPeer::CreateKeys() {
+void TMemoEditor::CreateKeys() {
     // Scintilla's own map would cut, swap, duplicate and recase lines on a stray key; only the edit control's stay.
     // Tab is not among them: it moves the focus on, as in a dialog's edit control.
     SendScintilla(SCI_CLEARALLCMDKEYS);
@@ -218,13 +239,13 @@ void TMemoPeer::CreateKeys() {
                       static_cast<long>(key.Command));
 }
 
-void TMemoPeer::CreateMouse() {
+void TMemoEditor::CreateMouse() {
     // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 }
 
-void TMemoPeer::CreateEditTracking() {
+void TMemoEditor::CreateEditTracking() {
     // Told before each change, with the length still that of the text it changes; these two kinds reach no
     // accessibility event of the base class, which only the changes themselves do.
     SendScintilla(SCI_SETMODEVENTMASK, SendScintilla(SCI_GETMODEVENTMASK) | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
@@ -234,7 +255,7 @@ void TMemoPeer::CreateEditTracking() {
             });
 }
 
-void TMemoPeer::NoteModification(int position, int type, int length) {
+void TMemoEditor::NoteModification(int position, int type, int length) {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
     ++FEdits;
@@ -247,118 +268,33 @@ void TMemoPeer::NoteModification(int position, int type, int length) {
         --FRemovals;
 }
 
-std::size_t TMemoPeer::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
+std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
-String TMemoPeer::Text() const {
-    const std::size_t length = Length();
-    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return Utf8ToAnsi(std::string_view(bytes, length));
-}
-
-std::string_view TMemoPeer::TextBytes(String& storage) const {
-    const std::size_t length = Length();
-    const std::string_view bytes(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
-    // ASCII is its own ANSI.
-    if (IsAscii(bytes))
-        return bytes;
-    storage = Utf8ToAnsi(bytes);
-    return storage;
-}
-
-bool TMemoPeer::TextEquals(const String& text) const {
-    const std::size_t length = Length();
-    if (text.size() > length || Utf8LengthOfAnsi(text) != length)
-        return false;
-    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return AnsiEqualsUtf8(text, std::string_view(bytes, length));
-}
-
-bool TMemoPeer::SetText(const String& text) {
-    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
-    std::size_t length = 0;
-    try {
-        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
-        length = IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return SetDocumentText(length, [&](const TMemo::TAppend& append) {
-        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
-            append(ansi.substr(done, SetPiece));
-    });
-}
-
-bool TMemoPeer::SetTextFrom(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
-    return SetDocumentText(length, fill);
-}
-
-bool TMemoPeer::SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill) {
-    // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway.
-    if (length > TMemo::Capacity)
-        return false;
-    // The text is built in a document of its own, and the old one, kept by a reference, comes back when memory
-    // runs out on the way, which Scintilla reports by throwing std::bad_alloc out of the call, or when fill fails.
+bool TMemoEditor::TakeDocument(void* document) {
     TBulkSet bulk(*this);
     void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
-    bool switched = false;
-    bool taken = false;
-    auto restore = [&] {
+    SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // The view lays the new document out as it takes it, and memory can run out there too: the old one comes back.
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK) {
         SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
-        if (switched)
-            SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
-    };
-    try {
-        // Its full size at once, with room to spare for the typing that follows.
-        void* const document =
-            reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(RoomWithSpare(length)),
-                                                  static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (document) {
-            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-            switched = true;
-            CreateDocumentModes();
-            SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-            std::size_t appended = 0;
-            bool within = true;
-            std::string converted;
-            fill([&](std::string_view ansi) {
-                if (!within || ansi.empty())
-                    return;
-                std::string_view bytes = ansi;
-                if (!IsAscii(ansi)) {
-                    converted = AnsiToUtf8(ansi);
-                    bytes = converted;
-                }
-                within = bytes.size() <= TMemo::Capacity - appended;
-                if (!within)
-                    return;
-                SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-                appended += bytes.size();
-                within = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK;
-            });
-            taken = within && Length() == appended && RoomFor(RoomToEdit(appended));
-        }
-    } catch (const std::bad_alloc&) {
-        taken = false;
-    } catch (...) {
-        restore();
-        throw;
-    }
-    if (!taken) {
-        restore();
         return false;
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+    CreateDocumentModes();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
     FRemovals = 0;
     return true;
 }
 
-QMenu* TMemoPeer::CreateEditMenu() {
+QMenu* TMemoEditor::CreateEditMenu() {
     auto* menu = new QMenu(this);
     const bool selected = hasSelectedText();
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
@@ -379,7 +315,7 @@ QMenu* TMemoPeer::CreateEditMenu() {
     return menu;
 }
 
-void TMemoPeer::contextMenuEvent(QContextMenuEvent* event) {
+void TMemoEditor::contextMenuEvent(QContextMenuEvent* event) {
     // The edit control's own menu, in the program's language whatever the locale; no redo, no zoom.
     QMenu* menu = CreateEditMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -387,7 +323,7 @@ void TMemoPeer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void TMemoPeer::keyPressEvent(QKeyEvent* event) {
+void TMemoEditor::keyPressEvent(QKeyEvent* event) {
     const auto modifiers = event->modifiers();
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -415,7 +351,7 @@ void TMemoPeer::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(mapped.isAccepted());
 }
 
-void TMemoPeer::inputMethodEvent(QInputMethodEvent* event) {
+void TMemoEditor::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = ToCodePage(event->commitString());
     if (commit == event->commitString()) {
         QsciScintilla::inputMethodEvent(event);
@@ -426,7 +362,7 @@ void TMemoPeer::inputMethodEvent(QInputMethodEvent* event) {
     QsciScintilla::inputMethodEvent(&mapped);
 }
 
-QByteArray TMemoPeer::fromMimeData(const QMimeData* source, bool& rectangular) const {
+QByteArray TMemoEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
     const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
     // A rectangular block from another Scintilla would be pasted as a block; here it is plain text.
     rectangular = false;
@@ -436,18 +372,18 @@ QByteArray TMemoPeer::fromMimeData(const QMimeData* source, bool& rectangular) c
     return QByteArray(back.data(), static_cast<qsizetype>(back.size()));
 }
 
-void TMemoPeer::focusInEvent(QFocusEvent* event) {
+void TMemoEditor::focusInEvent(QFocusEvent* event) {
     SendScintilla(SCI_HIDESELECTION, 0L);
     QsciScintilla::focusInEvent(event);
 }
 
-void TMemoPeer::focusOutEvent(QFocusEvent* event) {
+void TMemoEditor::focusOutEvent(QFocusEvent* event) {
     // The selection shows only while the editor has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(event);
 }
 
-void TMemoPeer::mousePressEvent(QMouseEvent* event) {
+void TMemoEditor::mousePressEvent(QMouseEvent* event) {
     // The middle button pastes nothing.
     if (event->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
@@ -467,47 +403,141 @@ void TMemoPeer::mousePressEvent(QMouseEvent* event) {
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemoPeer::mouseDoubleClickEvent(QMouseEvent* event) {
+void TMemoEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseDoubleClickEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemoPeer::mouseMoveEvent(QMouseEvent* event) {
+void TMemoEditor::mouseMoveEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
     QsciScintilla::mouseMoveEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
-void TMemoPeer::wheelEvent(QWheelEvent* event) {
+void TMemoEditor::wheelEvent(QWheelEvent* event) {
     // Ctrl with the wheel scrolls as the wheel alone does; the text never zooms.
     QsciScintillaBase::wheelEvent(event);
 }
 
-void TMemoPeer::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void TMemoEditor::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
 
-void TMemoPeer::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+void TMemoEditor::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
 
-void TMemoPeer::dropEvent(QDropEvent* event) { event->ignore(); }
+void TMemoEditor::dropEvent(QDropEvent* event) { event->ignore(); }
 
-TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWidgetFor(owner))) {}
+/// The editor's state on Qt: its widget, which keeps the state of its own.
+struct TMemo::TImpl final : TMemoEditor {
+    using TMemoEditor::TMemoEditor;
+};
 
-TMemo::~TMemo() { delete FPeer; }
+void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-String TMemo::Text() const { return FPeer->Text(); }
+TMemoEditor& EditorOf(const TMemo& memo) { return memo.Impl(); }
 
-std::string_view TMemo::TextBytes(String& storage) const { return FPeer->TextBytes(storage); }
+TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
 
-bool TMemo::TextEquals(const String& text) const { return FPeer->TextEquals(text); }
+TMemo::~TMemo() = default;
 
-bool TMemo::SetText(const String& text) { return FPeer->SetText(text); }
+void* TMemo::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 
-bool TMemo::WholeTextRemovedSinceSet() const { return FPeer->WholeTextRemovedSinceSet(); }
-
-std::uint64_t TMemo::EditCount() const { return FPeer->EditCount(); }
-
-bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
-    return FPeer->SetTextFrom(length, fill);
+String TMemo::Text() const {
+    const std::size_t length = FImpl->Length();
+    const auto* bytes =
+        static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return Utf8ToAnsi(std::string_view(bytes, length));
 }
 
-TControlPeer& TMemo::ControlPeer() const { return *FPeer; }
+std::string_view TMemo::TextBytes(String& storage) const {
+    const std::size_t length = FImpl->Length();
+    const std::string_view bytes(
+        static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)), length);
+    // ASCII is its own ANSI.
+    if (IsAscii(bytes))
+        return bytes;
+    storage = Utf8ToAnsi(bytes);
+    return storage;
+}
+
+bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovals > 0; }
+
+std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
+
+bool TMemo::SetText(const String& text) {
+    const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));
+    try {
+        // ASCII is its own UTF-8; any other text is measured first, so that the document gets its size at once.
+        const auto newText = NewText(IsAscii(ansi) ? ansi.size() : Utf8LengthOfAnsi(ansi));
+        for (std::size_t done = 0; done < ansi.size(); done += SetPiece)
+            if (!newText->Append(ansi.substr(done, SetPiece)))
+                return false;
+        return newText->Commit();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+/// A document that Scintilla builds apart from every view, filled and then handed over whole.
+struct TMemo::TNewText::TState {
+    explicit TState(TMemoEditor& memo) : Memo(memo) {}
+
+    TMemoEditor& Memo;
+    /// The document being built; null once it failed or went to the view.
+    TDocumentLoader* Loader = nullptr;
+    std::size_t Appended = 0;
+    std::string Converted;
+
+    ~TState() {
+        if (Loader)
+            Loader->Release();
+    }
+    void Fail() { std::exchange(Loader, nullptr)->Release(); }
+};
+
+std::unique_ptr<TMemo::TNewText> TMemo::NewText(std::size_t length) {
+    auto state = std::make_unique<TNewText::TState>(*FImpl);
+    // Each UTF-8 character is at least as long as the ANSI one, so a longer text would be refused anyway. Its full
+    // size at once, with room to spare for the typing that follows; memory that runs out here is reported as a
+    // null loader.
+    if (length <= Capacity)
+        state->Loader = reinterpret_cast<TDocumentLoader*>(
+            FImpl->SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(RoomWithSpare(length)),
+                                 static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    return std::unique_ptr<TNewText>(new TNewText(std::move(state)));
+}
+
+TMemo::TNewText::TNewText(std::unique_ptr<TState> state) : FState(std::move(state)) {}
+
+TMemo::TNewText::~TNewText() = default;
+
+bool TMemo::TNewText::Append(std::string_view ansi) {
+    TState& state = *FState;
+    if (!state.Loader)
+        return false;
+    try {
+        std::string_view bytes = ansi;
+        if (!IsAscii(ansi)) {
+            state.Converted = AnsiToUtf8(ansi);
+            bytes = state.Converted;
+        }
+        // The document reports exhausted memory as its status, not by throwing.
+        if (state.Appended <= TMemo::Capacity && bytes.size() <= TMemo::Capacity - state.Appended &&
+            (bytes.empty() || state.Loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size())) ==
+                                  QsciScintillaBase::SC_STATUS_OK)) {
+            state.Appended += bytes.size();
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    state.Fail();
+    return false;
+}
+
+bool TMemo::TNewText::Commit() {
+    TState& state = *FState;
+    if (!state.Loader || !RoomFor(RoomToEdit(state.Appended)))
+        return false;
+    void* const document = state.Loader->ConvertToDocument();
+    state.Loader = nullptr;
+    return state.Memo.TakeDocument(document);
+}

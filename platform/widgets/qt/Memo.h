@@ -2,46 +2,35 @@
 
 #include "platform/AnsiString.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/qt/Controls.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 class QMenu;
 
-/// The editor on Qt: a Scintilla document in UTF-8 that shows ANSI text with CR LF line breaks and no NUL. It
-/// takes the keys, mouse actions and right-click menu of a plain multi-line edit control, and no others.
-class TMemoPeer : public QsciScintilla, public TControlPeer {
+/// The editor's widget on Qt: a Scintilla document in UTF-8 that shows ANSI text with CR LF line breaks and no NUL.
+/// It takes the keys, mouse actions and right-click menu of a plain multi-line edit control, and no others.
+class TMemoEditor : public QsciScintilla {
     Q_OBJECT
 
 public:
-    explicit TMemoPeer(QWidget* parent);
-
-    /// The whole text in the ANSI code page.
-    String Text() const;
-    /// The whole text in the ANSI code page, valid until the text changes: the document's own bytes when they are
-    /// all ASCII, else converted into storage.
-    std::string_view TextBytes(String& storage) const;
-    /// Whether text equals the whole text; a text whose length differs is told apart without converting.
-    bool TextEquals(const String& text) const;
-    /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
-    /// kept, above TMemo::Capacity or when memory runs out.
-    bool SetText(const String& text);
-    bool SetTextFrom(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
-
-    /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
-    bool WholeTextRemovedSinceSet() const { return FRemovals > 0; }
-    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
-    std::uint64_t EditCount() const { return FEdits; }
+    explicit TMemoEditor(QWidget* parent);
 
     /// The right-click menu of an edit control, its items enabled as they can act now; the caller owns it.
     QMenu* CreateEditMenu();
+    /// The document's length in bytes of UTF-8.
+    std::size_t Length() const;
+    /// Shows document, a whole text built apart, in place of the old one, whose undo history goes with it; it takes
+    /// the caller's reference. false, with the old document, caret and undo history kept, when memory runs out.
+    bool TakeDocument(void* document);
 
-    QWidget& Widget() override { return *this; }
+    /// The removals of the whole text, by the user or a redo, that no undo has put back since the last set.
+    int FRemovals = 0;
+    /// The edits that changed the text since the editor was made.
+    std::uint64_t FEdits = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,12 +54,9 @@ private:
     void CreateLook();
     void CreateKeys();
     void CreateMouse();
-    bool SetDocumentText(std::size_t length, const std::function<void(const TMemo::TAppend&)>& fill);
-    std::size_t Length() const;
     void CreateEditTracking();
     void NoteModification(int position, int type, int length);
-
-    /// The removals of the whole text, by the user or a redo, that no undo has put back since the last set.
-    int FRemovals = 0;
-    std::uint64_t FEdits = 0;
 };
+
+/// The editor's widget.
+TMemoEditor& EditorOf(const TMemo& memo);

@@ -15,15 +15,15 @@ constexpr long Utf32Index = B::SC_LINECHARACTERINDEX_UTF32;
 
 /// Builds the document's per-line character index the first time it is needed; every document has its own, and
 /// Scintilla keeps it up to date through every later change.
-void EnsureIndex(const TMemoPeer& memo) {
+void EnsureIndex(const TMemoEditor& memo) {
     if (!(memo.SendScintilla(B::SCI_GETLINECHARACTERINDEX) & Utf32Index))
         memo.SendScintilla(B::SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(Utf32Index));
 }
 
-long DocumentLength(const TMemoPeer& memo) { return memo.SendScintilla(B::SCI_GETLENGTH); }
+long DocumentLength(const TMemoEditor& memo) { return memo.SendScintilla(B::SCI_GETLENGTH); }
 
 /// The document's bytes from position on, as text.
-QString TextAt(const TMemoPeer& memo, long position, long length) {
+QString TextAt(const TMemoEditor& memo, long position, long length) {
     if (length <= 0)
         return QString();
     const auto* bytes = reinterpret_cast<const char*>(
@@ -50,14 +50,14 @@ QByteArray TextToInsert(const QString& text) {
 }
 
 QAccessibleInterface* EditorAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("TMemoPeer") || !object || !object->isWidgetType())
+    if (className != QLatin1String("TMemoEditor") || !object || !object->isWidgetType())
         return nullptr;
-    return new TMemoAccessible(*static_cast<TMemoPeer*>(object));
+    return new TMemoAccessible(*static_cast<TMemoEditor*>(object));
 }
 
 } // namespace
 
-int OffsetOfPosition(const TMemoPeer& memo, long position) {
+int OffsetOfPosition(const TMemoEditor& memo, long position) {
     EnsureIndex(memo);
     position = std::clamp(position, 0L, DocumentLength(memo));
     const long line = memo.SendScintilla(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
@@ -67,7 +67,7 @@ int OffsetOfPosition(const TMemoPeer& memo, long position) {
                             memo.SendScintilla(B::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), position));
 }
 
-long PositionOfOffset(const TMemoPeer& memo, int offset) {
+long PositionOfOffset(const TMemoEditor& memo, int offset) {
     EnsureIndex(memo);
     if (offset <= 0)
         return 0;
@@ -82,7 +82,9 @@ long PositionOfOffset(const TMemoPeer& memo, int offset) {
     return position > 0 ? position : DocumentLength(memo);
 }
 
-TMemoAccessible::TMemoAccessible(TMemoPeer& memo) : QAccessibleWidget(&memo, QAccessible::EditableText), FMemo(memo) {}
+TMemoAccessible::TMemoAccessible(TMemoEditor& memo)
+    : QAccessibleWidget(&memo, QAccessible::EditableText),
+      FMemo(memo) {}
 
 void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface)
@@ -270,7 +272,7 @@ void TMemoAccessible::replaceText(int startOffset, int endOffset, const QString&
     FMemo.SendScintilla(B::SCI_ENDUNDOACTION);
 }
 
-TMemoAccessibility::TMemoAccessibility(TMemoPeer& memo) : QObject(&memo), FMemo(memo) {
+TMemoAccessibility::TMemoAccessibility(TMemoEditor& memo) : QObject(&memo), FMemo(memo) {
     // Asked for any editor's accessible, Qt tries the most derived class first: the base class's own, which
     // counts the characters from the start of the text at every key, is never made.
     static const bool installed = (QAccessible::installFactory(EditorAccessible), true);

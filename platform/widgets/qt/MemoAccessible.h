@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class TMemoPeer;
+class TMemoEditor;
 
 /// The editor as assistive technology sees it: an editable text named "hosts" whose offsets are characters, each
 /// converted through the document's per-line character index in the time of one line, whatever the text's size.
@@ -14,7 +14,7 @@ class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
 public:
-    explicit TMemoAccessible(TMemoPeer& memo);
+    explicit TMemoAccessible(TMemoEditor& memo);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
@@ -48,7 +48,7 @@ private:
     /// The range of the piece of text of that kind around the character at offset, in characters.
     void Boundaries(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const;
 
-    TMemoPeer& FMemo;
+    TMemoEditor& FMemo;
 };
 
 /// Keeps assistive technology told of the editor's changes: text inserted and removed, the caret and the selection,
@@ -56,7 +56,7 @@ private:
 class TMemoAccessibility : public QObject, public QAccessible::ActivationObserver {
 public:
     /// Makes the editor's accessible this file's own, names it, and follows assistive technology as it comes and goes.
-    explicit TMemoAccessibility(TMemoPeer& memo);
+    explicit TMemoAccessibility(TMemoEditor& memo);
     ~TMemoAccessibility() override;
 
     void accessibilityActiveChanged(bool active) override;
@@ -81,7 +81,7 @@ private:
     /// Asks the event loop for a flush, once for any number of changes meanwhile.
     void Post();
 
-    TMemoPeer& FMemo;
+    TMemoEditor& FMemo;
     std::optional<TPending> FPending;
     bool FPosted = false;
     int FCaret = -1;
@@ -89,6 +89,6 @@ private:
 };
 
 /// The character offset of a byte position of the editor's document.
-int OffsetOfPosition(const TMemoPeer& memo, long position);
+int OffsetOfPosition(const TMemoEditor& memo, long position);
 /// The byte position of a character offset of the editor's document, clamped to the text.
-long PositionOfOffset(const TMemoPeer& memo, int offset);
+long PositionOfOffset(const TMemoEditor& memo, int offset);

@@ -1,12 +1,16 @@
 #include "platform/widgets/qt/Menus.h"
 
+#include "platform/widgets/Menus.h"
+
 #include "platform/widgets/qt/AnsiQt.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QObject>
 #include <QStyleOptionMenuItem>
 
 namespace {
@@ -62,7 +66,24 @@ bool PressesLetter(const QKeyEvent& event) {
     return PressedLetter(event).isLetterOrNumber() || !RussianLetter(event).isNull();
 }
 
-} // namespace
+/// A drop-down where the first letter of an item's caption reaches the item, as on the bar with Alt.
+class TPopupMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+/// A menu bar that highlights the item that keyboard mode is on, as the system's menus do: Qt's styles draw a bar's
+/// item highlighted only while its drop-down is open, so Alt alone, then Right, moved an invisible cursor.
+class TMenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+};
 
 void TPopupMenu::keyPressEvent(QKeyEvent* event) {
     // Without access keys in the captions, a letter goes to the items that begin with it, as the system's menus do.
@@ -95,59 +116,79 @@ void TMenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* acti
         option->state |= QStyle::State_Sunken;
 }
 
-TMenuItemPeer::TMenuItemPeer(TMenuItem& item) : FItem(item), FAction(new QAction(this)) {
+} // namespace
+
+/// A menu item on Qt: an action, and the drop-down it opens once the item holds items.
+struct TMenuItem::TImpl : QObject {
+    explicit TImpl(TMenuItem& item);
+    ~TImpl() override;
+
+    TMenuItem& FItem;
+    QAction* FAction;
+    TPopupMenu* FSubMenu = nullptr;
+};
+
+/// The menu bar on Qt: the items on a window's menu bar, and Alt with a caption's first letter heard over it.
+struct TMainMenu::TImpl : QObject {
+    explicit TImpl(TMainMenu& menu) : FMenu(menu) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TMainMenu& FMenu;
+    QMainWindow* FWindow = nullptr;
+};
+
+TMenuItem::TImpl::TImpl(TMenuItem& item) : FItem(item), FAction(new QAction(this)) {
     connect(FAction, &QAction::triggered, this, [this] { FItem.Click(); });
 }
 
-TMenuItemPeer::~TMenuItemPeer() {
+TMenuItem::TImpl::~TImpl() {
     // A drop-down is a window of its own, not a child: it goes with its item.
     delete FAction;
     delete FSubMenu;
 }
 
-void TMenuItemPeer::SetCaption(const QString& caption) {
-    FAction->setText(caption);
-    if (FSubMenu)
-        FSubMenu->setTitle(FAction->text());
-}
+TMenuItem::TImpl* TMenuItem::CreateImpl(TMenuItem& item) { return new TImpl(item); }
 
-void TMenuItemPeer::Add(TMenuItemPeer& item) {
-    if (!FSubMenu) {
-        FSubMenu = new TPopupMenu(FAction->text());
-        FAction->setMenu(FSubMenu);
-    }
-    FSubMenu->addAction(item.Action());
-}
+void TMenuItem::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FPeer(new TMenuItemPeer(*this)) {}
+TMainMenu::TImpl* TMainMenu::CreateImpl(TMainMenu& menu) { return new TImpl(menu); }
 
-TMenuItem::~TMenuItem() { delete FPeer; }
+void TMainMenu::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+QAction* ActionOf(const TMenuItem& item) { return item.Impl().FAction; }
+
+QMenu* DropDownOf(const TMenuItem& item) { return item.Impl().FSubMenu; }
 
 void TMenuItem::SetCaption(const String& caption) {
     FCaption = caption;
-    FPeer->SetCaption(AnsiToQString(caption));
+    FImpl->FAction->setText(AnsiToQString(caption));
+    if (FImpl->FSubMenu)
+        FImpl->FSubMenu->setTitle(FImpl->FAction->text());
 }
 
 void TMenuItem::Add(TMenuItem* item) {
     FItems.push_back(item);
-    FPeer->Add(item->Peer());
+    // The drop-down is made with the first item it holds.
+    if (!FImpl->FSubMenu) {
+        FImpl->FSubMenu = new TPopupMenu(FImpl->FAction->text());
+        FImpl->FAction->setMenu(FImpl->FSubMenu);
+    }
+    FImpl->FSubMenu->addAction(item->FImpl->FAction);
 }
 
-TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FPeer(new TMainMenuPeer(*this)) {}
-
-TMainMenu::~TMainMenu() { delete FPeer; }
-
-void TMainMenuPeer::AttachTo(QMainWindow* window) {
-    FWindow = window;
-    auto* bar = new TMenuBar(window);
-    window->setMenuBar(bar);
+void AttachMenu(TMainMenu& menu, QMainWindow& window) {
+    TMainMenu::TImpl& impl = menu.Impl();
+    impl.FWindow = &window;
+    auto* bar = new TMenuBar(&window);
+    window.setMenuBar(bar);
     bar->setFont(QApplication::font());
-    for (TMenuItem* item : FMenu.Items())
-        bar->addAction(item->Peer().Action());
-    qApp->installEventFilter(this);
+    for (TMenuItem* item : menu.Items())
+        bar->addAction(ActionOf(*item));
+    qApp->installEventFilter(&impl);
 }
 
-bool TMainMenuPeer::eventFilter(QObject* watched, QEvent* event) {
+bool TMainMenu::TImpl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !FWindow || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -157,14 +198,15 @@ bool TMainMenuPeer::eventFilter(QObject* watched, QEvent* event) {
     if (!PressesLetter(*key))
         return false;
     for (TMenuItem* item : FMenu.Items()) {
-        TMenuItemPeer& peer = item->Peer();
-        if (!ReachesCaption(*key, FirstLetter(peer.Action()->text())))
+        QAction* action = ActionOf(*item);
+        QMenu* dropDown = DropDownOf(*item);
+        if (!ReachesCaption(*key, FirstLetter(action->text())))
             continue;
-        if (peer.SubMenu()) {
-            FWindow->menuBar()->setActiveAction(peer.Action());
+        if (dropDown) {
+            FWindow->menuBar()->setActiveAction(action);
             // Reached by keyboard, a drop-down opens with its first item highlighted, so that Enter runs it.
-            if (!peer.SubMenu()->actions().isEmpty())
-                peer.SubMenu()->setActiveAction(peer.SubMenu()->actions().front());
+            if (!dropDown->actions().isEmpty())
+                dropDown->setActiveAction(dropDown->actions().front());
         } else
             item->Click();
         return true;

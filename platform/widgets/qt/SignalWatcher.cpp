@@ -1,24 +1,38 @@
-#include "platform/widgets/qt/SignalWatcher.h"
+#include "platform/widgets/SignalWatcher.h"
 
 #include "platform/Signals.h"
 
+#include <QObject>
 #include <QSocketNotifier>
 
 #include <unistd.h>
 
-TSignalWatcherPeer::TSignalWatcherPeer() : FDescriptor(TerminationSignalDescriptor()) {
+/// The signal watcher on Qt: the descriptor of the pending signals, heard through the message loop.
+struct TSignalWatcher::TImpl {
+    TImpl();
+    ~TImpl();
+
+    int FDescriptor;
+    QSocketNotifier* FNotifier = nullptr;
+};
+
+TSignalWatcher::TImpl::TImpl() : FDescriptor(TerminationSignalDescriptor()) {
     if (FDescriptor < 0)
         return;
-    FNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, [this] { EndByPendingSignal(FDescriptor); });
+    FNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Read);
+    const int descriptor = FDescriptor;
+    QObject::connect(FNotifier, &QSocketNotifier::activated, FNotifier,
+                     [descriptor] { EndByPendingSignal(descriptor); });
 }
 
-TSignalWatcherPeer::~TSignalWatcherPeer() {
+TSignalWatcher::TImpl::~TImpl() {
     delete FNotifier;
     if (FDescriptor >= 0)
         close(FDescriptor);
 }
 
-TSignalWatcher::TSignalWatcher() : FPeer(std::make_unique<TSignalWatcherPeer>()) {}
+void TSignalWatcher::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
 
 TSignalWatcher::~TSignalWatcher() = default;

@@ -1,11 +1,21 @@
 #include "platform/widgets/qt/StatusBar.h"
 
+#include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Controls.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QStatusBar>
 
-TStatusBarPeer::TStatusBarPeer(QWidget* parent) : QStatusBar(parent), FLabel(new QLabel(this)) {
+/// The status bar on Qt: a label of its own over the whole width, drawn sunken, and a size grip at the right.
+struct TStatusBar::TImpl : QStatusBar {
+    explicit TImpl(QWidget* parent);
+
+    QLabel* FLabel;
+};
+
+TStatusBar::TImpl::TImpl(QWidget* parent) : QStatusBar(parent), FLabel(new QLabel(this)) {
     // A label of its own, not showMessage(): Qt clears a temporary message whenever the pointer passes a menu item.
     FLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FLabel->setTextFormat(Qt::PlainText);
@@ -16,18 +26,18 @@ TStatusBarPeer::TStatusBarPeer(QWidget* parent) : QStatusBar(parent), FLabel(new
     setFont(QApplication::font());
 }
 
-void TStatusBarPeer::SetText(const QString& text) {
-    // QLabel itself leaves an unchanged text unpainted.
-    FLabel->setText(text);
-}
+void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FPeer(new TStatusBarPeer(ParentWidgetFor(owner))) {}
+TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
 
-TStatusBar::~TStatusBar() { delete FPeer; }
+TStatusBar::~TStatusBar() = default;
 
 void TStatusBar::SetSimpleText(const String& text) {
     FSimpleText = text;
-    FPeer->SetText(AnsiToQString(text));
+    // QLabel itself leaves an unchanged text unpainted.
+    FImpl->FLabel->setText(AnsiToQString(text));
 }
 
-TControlPeer& TStatusBar::ControlPeer() const { return *FPeer; }
+void* TStatusBar::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
+
+QLabel* LabelOf(const TStatusBar& bar) { return bar.Impl().FLabel; }

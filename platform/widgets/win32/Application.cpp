@@ -1,58 +1,63 @@
 #include "platform/widgets/win32/Application.h"
 
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Form.h"
 
+namespace {
+
+/// Shows a form as the launch's show state asks: maximised for 3, minimised without activation for 7, else normal.
 void ShowWithCommand(TForm& form, int showCommand) {
-    TFormPeer& peer = form.Peer();
-    peer.PlaceForFirstShowing();
+    PlaceForFirstShowing(form);
+    HWND window = WindowOf(form);
     const int command = showCommand == swShowMaximized     ? SW_SHOWMAXIMIZED
                         : showCommand == swShowMinNoActive ? SW_SHOWMINNOACTIVE
                                                            : SW_SHOWNORMAL;
-    ShowWindow(peer.Handle(), command);
+    ShowWindow(window, command);
     // Windows puts the launcher's show state in place of the first ShowWindow's, hidden (0) included; the second
     // call shows the window as asked.
-    const bool shown = IsWindowVisible(peer.Handle()) &&
-                       (command == SW_SHOWMAXIMIZED     ? IsZoomed(peer.Handle()) != FALSE
-                        : command == SW_SHOWMINNOACTIVE ? IsIconic(peer.Handle()) != FALSE
-                                                        : !IsZoomed(peer.Handle()) && !IsIconic(peer.Handle()));
+    const bool shown =
+        IsWindowVisible(window) && (command == SW_SHOWMAXIMIZED     ? IsZoomed(window) != FALSE
+                                    : command == SW_SHOWMINNOACTIVE ? IsIconic(window) != FALSE
+                                                                    : !IsZoomed(window) && !IsIconic(window));
     if (!shown)
-        ShowWindow(peer.Handle(), command);
-    UpdateWindow(peer.Handle());
+        ShowWindow(window, command);
+    UpdateWindow(window);
 }
 
-TApplicationPeer::TApplicationPeer()
-    : FInstance(GetModuleHandleW(nullptr)),
-      FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
+} // namespace
+
+/// The application on Win32: the common controls brought up and the window classes of the forms registered.
+struct TApplication::TImpl {
+    TImpl();
+
+    /// The message number that the system broadcasts when the taskbar is made anew.
+    UINT FTaskbarCreated;
+};
+
+TApplication::TImpl::TImpl() : FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterWindowClasses();
 }
 
-TApplication::TApplication(const String&) : FPeer(std::make_unique<TApplicationPeer>()) {
-    Application = this;
+TApplication::TImpl* TApplication::CreateImpl(TApplication& application, const String&) {
+    auto* impl = new TImpl;
     // The show state that the launch asked for (a shortcut set to open maximised, say).
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
     if (startup.dwFlags & STARTF_USESHOWWINDOW)
-        ShowCommand = startup.wShowWindow;
+        application.ShowCommand = startup.wShowWindow;
+    return impl;
 }
 
-TApplication::~TApplication() {
-    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
-        delete *it;
-    FPeer.reset();
-    if (Application == this)
-        Application = nullptr;
-}
+void TApplication::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-void TApplication::AddForm(TForm* form) {
-    FForms.push_back(form);
-    if (!FMainForm)
-        FMainForm = form;
-}
+UINT TaskbarCreatedMessage() { return Application ? Application->Impl().FTaskbarCreated : 0; }
+
+void TApplication::WatchMainForm(TForm&) {}
 
 void TApplication::Run() {
     if (!FMainForm)

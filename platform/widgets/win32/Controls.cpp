@@ -1,8 +1,7 @@
 #include "platform/widgets/win32/Controls.h"
 
-#include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
-#include "platform/widgets/win32/Application.h"
+#include "platform/widgets/Form.h"
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/Memo.h"
 
@@ -26,7 +25,7 @@ LRESULT HostBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(child);
         return 0;
     case WM_CTLCOLOREDIT:
-        return TMemoPeer::EditColors(reinterpret_cast<HDC>(wParam));
+        return EditColors(reinterpret_cast<HDC>(wParam));
     case WM_CLOSE:
         ShowWindow(window, SW_HIDE);
         return 0;
@@ -48,7 +47,7 @@ void RegisterWindowClasses() {
         WNDCLASSEXW form{};
         form.cbSize = sizeof(form);
         form.style = CS_HREDRAW | CS_VREDRAW;
-        form.lpfnWndProc = TFormPeer::WindowProc;
+        form.lpfnWndProc = FormWindowProc;
         form.hInstance = Instance();
         // The program's main icon, from its resources; the system's when a program has none (the tests).
         form.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
@@ -69,7 +68,7 @@ void RegisterWindowClasses() {
 
 HWND ParentWindowFor(TComponent* owner) {
     if (auto* form = dynamic_cast<TForm*>(owner))
-        return form->Peer().Handle();
+        return WindowOf(*form);
     RegisterWindowClasses();
     return CreateWindowExW(0, HostClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                            400, 300, nullptr, nullptr, Instance(), nullptr);
@@ -86,17 +85,19 @@ void FillHostWindow(HWND control) {
     MoveWindow(control, 0, 0, client.right, client.bottom, TRUE);
 }
 
+HWND WindowOf(const TControl& control) { return static_cast<HWND>(control.Handle()); }
+
 void TControl::SetFocus() {
-    HWND handle = ControlPeer().Handle();
+    HWND handle = WindowOf(*this);
     if (auto* form = dynamic_cast<TForm*>(Owner()))
-        form->Peer().SetFocusControl(handle);
+        SetFocusControl(*form, handle);
     ::SetFocus(handle);
 }
 
-bool TControl::Focused() const { return GetFocus() == ControlPeer().Handle(); }
+bool TControl::Focused() const { return GetFocus() == WindowOf(*this); }
 
 TRect TControl::BoundsRect() const {
-    HWND handle = ControlPeer().Handle();
+    HWND handle = WindowOf(*this);
     RECT bounds;
     GetWindowRect(handle, &bounds);
     MapWindowPoints(HWND_DESKTOP, GetParent(handle), reinterpret_cast<POINT*>(&bounds), 2);

@@ -1,6 +1,7 @@
 #include "platform/widgets/Dialogs.h"
 
 #include "platform/widgets/Application.h"
+#include "platform/widgets/Form.h"
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 #include "platform/widgets/win32/Windows.h"
@@ -23,7 +24,7 @@ std::wstring SystemFilter(const String& filter) {
 /// The window that the dialog is modal to: the main form's.
 HWND DialogOwner() {
     if (Application && Application->MainForm())
-        return Application->MainForm()->Peer().Handle();
+        return WindowOf(*Application->MainForm());
     return nullptr;
 }
 

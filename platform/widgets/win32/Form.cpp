@@ -3,10 +3,14 @@
 #include "platform/TimeSettings.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/StatusBar.h"
 #include "platform/widgets/win32/Application.h"
 #include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Memo.h"
 #include "platform/widgets/win32/Menus.h"
+#include "platform/widgets/win32/StatusBar.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
@@ -26,17 +30,43 @@ HBRUSH ColorBrush(TColor color, bool& own) {
 
 } // namespace
 
-TFormPeer::TFormPeer(TForm& form) : FForm(form) {
+/// The form on Win32: a top-level window of the program's own class, its client area below the menu bar holding
+/// the controls.
+struct TForm::TImpl {
+    explicit TImpl(TForm& form);
+    ~TImpl();
+    TImpl(const TImpl&) = delete;
+    TImpl& operator=(const TImpl&) = delete;
+
+    /// Sizes the window so that its client area below the menu bar is the form's client size.
+    void ApplyClientSize();
+    /// Lays the form's controls out in the client area as it is now.
+    void Arrange();
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+    TForm& FForm;
+    HWND FHandle;
+    /// The colour of the client area.
+    HBRUSH FBackground = nullptr;
+    bool FOwnBackground = false;
+    /// The form's font, which the controls without a font of their own take.
+    HFONT FFont = nullptr;
+    HWND FFocus = nullptr;
+    bool FShown = false;
+    bool FClosed = false;
+};
+
+TForm::TImpl::TImpl(TForm& form) : FForm(form) {
     RegisterWindowClasses();
     FHandle = CreateWindowExW(FormExStyle, FormClassName, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     // Explorer's broadcast of a new taskbar comes from a process of lower integrity, which the system keeps from an
     // elevated window unless the window lets that message in; the hosts file is saved elevated.
-    if (Application && FHandle && Application->Peer().TaskbarCreated())
-        WidgetCalls().ChangeWindowMessageFilterEx(FHandle, Application->Peer().TaskbarCreated(), MSGFLT_ALLOW, nullptr);
+    if (FHandle && TaskbarCreatedMessage())
+        WidgetCalls().ChangeWindowMessageFilterEx(FHandle, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
 }
 
-TFormPeer::~TFormPeer() {
+TForm::TImpl::~TImpl() {
     SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
     DestroyWindow(FHandle);
     if (FOwnBackground)
@@ -45,80 +75,79 @@ TFormPeer::~TFormPeer() {
         DeleteObject(FFont);
 }
 
-TForm::TForm(TComponent* owner) : TComponent(owner), FPeer(new TFormPeer(*this)) {}
+TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
 
-TForm::~TForm() {
-    // The controls' windows are children of the form's: they go first, through their components.
-    DestroyComponents();
-    delete FPeer;
-}
+void TForm::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+void* TForm::Handle() const { return FImpl->FHandle; }
+
+HWND WindowOf(const TForm& form) { return form.Impl().FHandle; }
 
 void TForm::SetCaption(const String& caption) {
     FCaption = caption;
-    SetWindowTextW(FPeer->Handle(), WideText(caption).c_str());
+    SetWindowTextW(FImpl->FHandle, WideText(caption).c_str());
 }
 
 void TForm::SetClientSize(int width, int height) {
     FClientWidth = width;
     FClientHeight = height;
-    FPeer->ApplyClientSize();
+    FImpl->ApplyClientSize();
 }
 
 void TForm::SetColor(TColor color) {
-    if (FPeer->FOwnBackground)
-        DeleteObject(FPeer->FBackground);
-    FPeer->FBackground = ColorBrush(color, FPeer->FOwnBackground);
-    InvalidateRect(FPeer->Handle(), nullptr, TRUE);
+    if (FImpl->FOwnBackground)
+        DeleteObject(FImpl->FBackground);
+    FImpl->FBackground = ColorBrush(color, FImpl->FOwnBackground);
+    InvalidateRect(FImpl->FHandle, nullptr, TRUE);
 }
 
 void TForm::SetFont(const TFont& font) {
-    if (FPeer->FFont)
-        DeleteObject(FPeer->FFont);
-    FPeer->FFont =
+    if (FImpl->FFont)
+        DeleteObject(FImpl->FFont);
+    FImpl->FFont =
         CreateFontW(-Scaled(font.Height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideText(font.Name).c_str());
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
-    FPeer->FMenu = menu;
-    menu->Peer().AttachTo(FPeer->Handle());
-    FPeer->ApplyClientSize();
+    AttachMenu(*menu, FImpl->FHandle);
+    FImpl->ApplyClientSize();
 }
 
-void TForm::Arrange() { FPeer->Arrange(); }
+void TForm::Arrange() { FImpl->Arrange(); }
 
 int TForm::Scaled(int designPixels) const { return MulDiv(designPixels, SystemDpi(), 96); }
 
 TRect TForm::ClientRect() const {
     RECT client;
-    GetClientRect(FPeer->Handle(), &client);
+    GetClientRect(FImpl->FHandle, &client);
     return Bounds(0, 0, client.right, client.bottom);
 }
 
 void TForm::SetSize(int width, int height) {
-    SetWindowPos(FPeer->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(FImpl->FHandle, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TForm::Width() const {
     RECT outer;
-    GetWindowRect(FPeer->Handle(), &outer);
+    GetWindowRect(FImpl->FHandle, &outer);
     return outer.right - outer.left;
 }
 
 int TForm::Height() const {
     RECT outer;
-    GetWindowRect(FPeer->Handle(), &outer);
+    GetWindowRect(FImpl->FHandle, &outer);
     return outer.bottom - outer.top;
 }
 
 void TForm::Show() {
-    FPeer->PlaceForFirstShowing();
-    ShowWindow(FPeer->Handle(), SW_SHOWNORMAL);
+    PlaceForFirstShowing(*this);
+    ShowWindow(FImpl->FHandle, SW_SHOWNORMAL);
 }
 
-void TForm::Close() { SendMessageW(FPeer->Handle(), WM_CLOSE, 0, 0); }
+void TForm::Close() { SendMessageW(FImpl->FHandle, WM_CLOSE, 0, 0); }
 
-void TFormPeer::ApplyClientSize() {
+void TForm::TImpl::ApplyClientSize() {
     if (FForm.DesignClientWidth() <= 0 || FForm.DesignClientHeight() <= 0)
         return;
     RECT outer{0, 0, FForm.Scaled(FForm.DesignClientWidth()), FForm.Scaled(FForm.DesignClientHeight())};
@@ -127,82 +156,53 @@ void TFormPeer::ApplyClientSize() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TFormPeer::Arrange() {
+void TForm::TImpl::Arrange() {
     RECT client;
     GetClientRect(FHandle, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const int designWidth = FForm.Scaled(FForm.DesignClientWidth());
-    const int designHeight = FForm.Scaled(FForm.DesignClientHeight());
-    // A bar along the bottom is as high as its font needs, never below its design height; the controls anchored to
-    // the bottom keep their design distance above it.
-    int barGrowth = 0;
-    for (const TForm::TPlacement& placement : FForm.Placements()) {
-        if (!placement.Bottom)
-            continue;
-        const int designBarHeight = FForm.Scaled(placement.Bounds.Height());
-        const int barHeight = std::max(designBarHeight, placement.Control->ControlPeer().MinimumHeight());
-        barGrowth = std::max(barGrowth, barHeight - designBarHeight);
-        MoveWindow(placement.Control->ControlPeer().Handle(), 0, height - barHeight, width, barHeight, TRUE);
-    }
-    for (const TForm::TPlacement& placement : FForm.Placements()) {
-        HWND control = placement.Control->ControlPeer().Handle();
-        if (placement.Bottom)
-            continue;
-        const int left = FForm.Scaled(placement.Bounds.Left);
-        const int top = FForm.Scaled(placement.Bounds.Top);
-        int boundsWidth = FForm.Scaled(placement.Bounds.Width());
-        int boundsHeight = FForm.Scaled(placement.Bounds.Height());
-        // The distances to the right and bottom edges are those of the design.
-        const int rightGap = designWidth - (left + boundsWidth);
-        const int bottomGap = designHeight - (top + boundsHeight) + barGrowth;
-        int x = left;
-        int y = top;
-        if ((placement.Anchors & akRight) && (placement.Anchors & akLeft))
-            boundsWidth = std::max(0, width - left - rightGap);
-        else if (placement.Anchors & akRight)
-            x = width - rightGap - boundsWidth;
-        if ((placement.Anchors & akBottom) && (placement.Anchors & akTop))
-            boundsHeight = std::max(0, height - top - bottomGap);
-        else if (placement.Anchors & akBottom)
-            y = height - bottomGap - boundsHeight;
-        MoveWindow(control, x, y, boundsWidth, boundsHeight, TRUE);
-    }
+    // A bar along the bottom is as high as its font needs.
+    const std::vector<TRect> placed = FForm.PlacedBounds(client.right, client.bottom, [](TControl& control) {
+        auto* bar = dynamic_cast<TStatusBar*>(&control);
+        return bar ? StatusBarHeight(*bar) : 0;
+    });
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        MoveWindow(WindowOf(*FForm.Placements()[i].Control), placed[i].Left, placed[i].Top, placed[i].Width(),
+                   placed[i].Height(), TRUE);
 }
 
-void TFormPeer::PlaceForFirstShowing() {
-    if (FShown)
+void PlaceForFirstShowing(TForm& form) {
+    TForm::TImpl& impl = form.Impl();
+    if (impl.FShown)
         return;
-    FShown = true;
-    FClosed = false;
-    if (FForm.Position() != poScreenCenter)
+    impl.FShown = true;
+    impl.FClosed = false;
+    if (form.Position() != poScreenCenter)
         return;
     // Centred by its outer size on the primary screen, never at negative coordinates.
     RECT outer;
-    GetWindowRect(FHandle, &outer);
+    GetWindowRect(impl.FHandle, &outer);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    SetWindowPos(FHandle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(impl.FHandle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TFormPeer::SetFocusControl(HWND control) { FFocus = control; }
+void SetFocusControl(TForm& form, HWND control) { form.Impl().FFocus = control; }
 
-LRESULT CALLBACK TFormPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* peer = static_cast<TFormPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
-        peer->FHandle = window;
+        auto* impl = static_cast<TForm::TImpl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
+        impl->FHandle = window;
     }
     return GuardedWindowProc(window, message, wParam, lParam, [](HWND handle, UINT msg, WPARAM w, LPARAM l) {
-        auto* peer = reinterpret_cast<TFormPeer*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-        return peer ? peer->Dispatch(msg, w, l) : DefWindowProcW(handle, msg, w, l);
+        auto* impl = reinterpret_cast<TForm::TImpl*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+        return impl ? impl->Dispatch(msg, w, l) : DefWindowProcW(handle, msg, w, l);
     });
 }
 
-LRESULT TFormPeer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Application && message == Application->Peer().TaskbarCreated() && message != 0) {
+LRESULT TForm::TImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TaskbarCreatedMessage() && message != 0) {
         ReadRegionalSettings();
         return 0;
     }
@@ -219,17 +219,17 @@ LRESULT TFormPeer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CTLCOLOREDIT:
-        return TMemoPeer::EditColors(reinterpret_cast<HDC>(wParam));
+        return EditColors(reinterpret_cast<HDC>(wParam));
     case WM_COMMAND:
         // A menu's command: no control sends it, and it is no accelerator's.
         if (lParam == 0 && HIWORD(wParam) == 0) {
-            if (TMenuItem* item = TMenuItemPeer::ItemOfCommand(LOWORD(wParam)))
+            if (TMenuItem* item = ItemOfCommand(LOWORD(wParam)))
                 item->Click();
             return 0;
         }
         break;
     case WM_MENUCHAR:
-        return TMainMenuPeer::MenuChar(static_cast<wchar_t>(LOWORD(wParam)), reinterpret_cast<HMENU>(lParam));
+        return MenuChar(static_cast<wchar_t>(LOWORD(wParam)), reinterpret_cast<HMENU>(lParam));
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();

@@ -3,10 +3,14 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/Memo.h"
 #include "platform/widgets/win32/Accessibility.h"
+#include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -97,7 +101,40 @@ void DeleteWordBefore(HWND edit) {
 
 } // namespace
 
-TMemoPeer::TMemoPeer(HWND parent) {
+/// The editor on Win32: the system's multi-line edit control without wrapping, with both scroll bars and no limit
+/// of its own. Characters that the code page lacks become '?' by whatever route they enter, and pasted or sent line
+/// breaks become CR LF; Tab is not taken.
+struct TMemo::TImpl {
+    explicit TImpl(HWND parent);
+    ~TImpl();
+
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    /// Makes a typed unit the one that the code page keeps; false when it is to be dropped.
+    bool TakeCharacter(WPARAM& wParam);
+    /// Puts the text as the code page keeps it back into the control when some route of its own let in more.
+    void KeepStorable();
+    LRESULT CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void NoteEdit(bool undo, bool removedWhole);
+
+    HWND FHandle;
+    HFONT FFont;
+    WNDPROC FBaseProc;
+    bool FPendingLowSurrogate = false;
+    bool FSettingOwnText = false;
+    struct IAccPropServices* FAccessibility = nullptr;
+    bool FOwnCom = false;
+    // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
+    // undo, as a redo, and nothing otherwise.
+    bool FUndone = false;
+    std::uint64_t FEdits = 0;
+    int FTrackingDepth = 0;
+    /// Whether the text descends from a removal of the whole text since the last set; and, as far as known, the
+    /// text that an undo would give.
+    bool FRemovedWhole = false;
+    bool FUndoneRemovedWhole = false;
+};
+
+TMemo::TImpl::TImpl(HWND parent) {
     // ES_AUTOHSCROLL with a horizontal scroll bar: lines never wrap, long ones scroll sideways. Without
     // ES_NOHIDESEL the selection is hidden while the editor does not have the focus.
     FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -112,14 +149,14 @@ TMemoPeer::TMemoPeer(HWND parent) {
     SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     SetPropW(FHandle, SubclassProperty, this);
     FBaseProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMemoPeer::EditProc)));
+        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TMemo::TImpl::EditProc)));
     // The program's one editor holds the hosts file: a screen reader names it so.
     FAccessibility = AccessibleProperties(FOwnCom);
     SetAccessibleName(FAccessibility, FHandle, L"hosts");
     FillHostWindow(FHandle);
 }
 
-TMemoPeer::~TMemoPeer() {
+TMemo::TImpl::~TImpl() {
     ReleaseAccessibleProperties(FAccessibility, FHandle, FOwnCom);
     SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FBaseProc));
     RemovePropW(FHandle, SubclassProperty);
@@ -132,22 +169,22 @@ TMemoPeer::~TMemoPeer() {
     DeleteObject(FFont);
 }
 
-LRESULT TMemoPeer::EditColors(HDC context) {
+LRESULT EditColors(HDC context) {
     static const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     SetTextColor(context, RGB(0, 255, 0));
     SetBkColor(context, RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(black);
 }
 
-LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* peer = static_cast<TMemoPeer*>(GetPropW(window, SubclassProperty));
+LRESULT CALLBACK TMemo::TImpl::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* impl = static_cast<TMemo::TImpl*>(GetPropW(window, SubclassProperty));
     switch (message) {
     case WM_SYSKEYDOWN:
         // Alt+Backspace undoes, as Ctrl+Z does; not every version of the control takes it, and its character
         // would otherwise go on to the menu bar.
         if (wParam == VK_BACK) {
             SendMessageW(window, EM_UNDO, 0, 0);
-            peer->FUndone = true;
+            impl->FUndone = true;
             return 0;
         }
         break;
@@ -158,7 +195,7 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
     case WM_KEYDOWN:
         // Delete and its kin change the text without a character.
         if (wParam == VK_DELETE || wParam == VK_INSERT)
-            peer->FUndone = false;
+            impl->FUndone = false;
         [[fallthrough]];
     case WM_KEYUP:
         // Tab asks the window to move the focus on; the editor is its only control that takes it.
@@ -183,41 +220,41 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
             return 0;
         if (unit == 0x1A) {
             SendMessageW(window, EM_UNDO, 0, 0);
-            peer->FUndone = true;
+            impl->FUndone = true;
             return 0;
         }
         if (unit == 0x19) {
-            if (peer->FUndone)
+            if (impl->FUndone)
                 SendMessageW(window, EM_UNDO, 0, 0);
-            peer->FUndone = false;
+            impl->FUndone = false;
             return 0;
         }
-        peer->FUndone = false;
-        if (!peer->TakeCharacter(wParam))
+        impl->FUndone = false;
+        if (!impl->TakeCharacter(wParam))
             return 0;
         break;
     }
     case WM_IME_CHAR:
         // The input method's result, one unit at a time, which the control would type as it comes.
-        peer->FUndone = false;
-        if (!peer->TakeCharacter(wParam))
+        impl->FUndone = false;
+        if (!impl->TakeCharacter(wParam))
             return 0;
         break;
     case WM_SETTEXT:
     case EM_REPLACESEL:
         // Any program may send these, with any text; the program's own whole-text set is already in shape.
-        peer->FUndone = false;
-        if (!peer->FSettingOwnText && lParam) {
+        impl->FUndone = false;
+        if (!impl->FSettingOwnText && lParam) {
             const std::wstring text = Storable(reinterpret_cast<const wchar_t*>(lParam));
-            return peer->CallTrackingEdits(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+            return impl->CallTrackingEdits(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
         }
         break;
     case WM_CUT:
     case WM_CLEAR:
-        peer->FUndone = false;
+        impl->FUndone = false;
         break;
     case WM_PASTE:
-        peer->FUndone = false;
+        impl->FUndone = false;
         if (const auto text = ClipboardText(window))
             SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
         return 0;
@@ -225,18 +262,18 @@ LRESULT CALLBACK TMemoPeer::EditProc(HWND window, UINT message, WPARAM wParam, L
     case WM_CONTEXTMENU: {
         // The control puts an input method's result and the characters of its menu's "Insert Unicode control
         // character" into its text by routes of its own; what the code page lacks is taken out again after.
-        const LRESULT result = peer->CallTrackingEdits(window, message, wParam, lParam);
+        const LRESULT result = impl->CallTrackingEdits(window, message, wParam, lParam);
         if (message == WM_CONTEXTMENU || (lParam & GCS_RESULTSTR))
-            peer->KeepStorable();
+            impl->KeepStorable();
         return result;
     }
     default:
         break;
     }
-    return peer->CallTrackingEdits(window, message, wParam, lParam);
+    return impl->CallTrackingEdits(window, message, wParam, lParam);
 }
 
-LRESULT TMemoPeer::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TMemo::TImpl::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The messages by which a user changes the text; each change comes inside one of them, the control's own
     // WM_PASTE, WM_CUT and WM_UNDO inside WM_CHAR and WM_KEYDOWN, which only the outermost one counts.
     const bool undo = message == WM_UNDO || message == EM_UNDO;
@@ -263,7 +300,7 @@ LRESULT TMemoPeer::CallTrackingEdits(HWND window, UINT message, WPARAM wParam, L
     return result;
 }
 
-void TMemoPeer::NoteEdit(bool undo, bool removedWhole) {
+void TMemo::TImpl::NoteEdit(bool undo, bool removedWhole) {
     ++FEdits;
     // The control keeps one change to undo, and an undo of it is undone by the next: the two texts trade places.
     if (undo)
@@ -277,7 +314,7 @@ void TMemoPeer::NoteEdit(bool undo, bool removedWhole) {
         FUndoneRemovedWhole = FUndoneRemovedWhole && FRemovedWhole;
 }
 
-bool TMemoPeer::TakeCharacter(WPARAM& wParam) {
+bool TMemo::TImpl::TakeCharacter(WPARAM& wParam) {
     const auto unit = static_cast<wchar_t>(wParam);
     // A character beyond the basic plane comes as two units; it becomes one '?'.
     if (unit >= 0xD800 && unit < 0xDC00) {
@@ -296,7 +333,7 @@ bool TMemoPeer::TakeCharacter(WPARAM& wParam) {
     return true;
 }
 
-void TMemoPeer::KeepStorable() {
+void TMemo::TImpl::KeepStorable() {
     const std::wstring text = WideTextOf(FHandle);
     const std::wstring stored = RoundTrip(text);
     if (stored == text)
@@ -312,8 +349,16 @@ void TMemoPeer::KeepStorable() {
     SendMessageW(FHandle, EM_SCROLLCARET, 0, 0);
 }
 
-String TMemoPeer::Text() const {
-    const std::wstring text = WideTextOf(FHandle);
+void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
+
+TMemo::~TMemo() = default;
+
+void* TMemo::Handle() const { return FImpl->FHandle; }
+
+String TMemo::Text() const {
+    const std::wstring text = WideTextOf(FImpl->FHandle);
     KeepResponding();
     String ansi = AnsiFromWide(text);
     KeepResponding();
@@ -324,67 +369,86 @@ String TMemoPeer::Text() const {
     return ansi;
 }
 
-bool TMemoPeer::SetText(const String& text) {
-    const std::wstring wide = WideText(text);
-    SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
-    FSettingOwnText = true;
-    KeepResponding();
-    const bool set = SetWindowTextW(FHandle, wide.c_str()) != FALSE;
-    FSettingOwnText = false;
-    KeepResponding();
-    SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
-    // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
-    RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-    if (set) {
-        SendMessageW(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
-        FRemovedWhole = FUndoneRemovedWhole = false;
-    }
-    return set;
-}
-
-TMemo::TMemo(TComponent* owner) : TControl(owner), FPeer(new TMemoPeer(ParentWindowFor(owner))) {}
-
-TMemo::~TMemo() { delete FPeer; }
-
-String TMemo::Text() const { return FPeer->Text(); }
-
 std::string_view TMemo::TextBytes(String& storage) const {
-    storage = FPeer->Text();
+    storage = Text();
     return storage;
 }
 
-bool TMemo::TextEquals(const String& text) const { return FPeer->Text() == text; }
+bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovedWhole; }
 
-bool TMemo::WholeTextRemovedSinceSet() const { return FPeer->WholeTextRemovedSinceSet(); }
-
-std::uint64_t TMemo::EditCount() const { return FPeer->EditCount(); }
+std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
 
 bool TMemo::SetText(const String& text) {
     if (Utf8LengthOfAnsi(text) > Capacity)
         return false;
     try {
-        return FPeer->SetText(text);
+        HWND edit = FImpl->FHandle;
+        const std::wstring wide = WideText(text);
+        SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
+        FImpl->FSettingOwnText = true;
+        KeepResponding();
+        const bool set = SetWindowTextW(edit, wide.c_str()) != FALSE;
+        FImpl->FSettingOwnText = false;
+        KeepResponding();
+        SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
+        // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
+        RedrawWindow(edit, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        if (set) {
+            SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+            FImpl->FRemovedWhole = FImpl->FUndoneRemovedWhole = false;
+        }
+        return set;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-bool TMemo::SetTextFrom(std::size_t length, const std::function<void(const TAppend&)>& fill) {
-    if (length > Capacity)
-        return false;
-    String text;
+/// The edit control takes a whole text in one piece: it is gathered here.
+struct TMemo::TNewText::TState {
+    explicit TState(TMemo& memo) : Memo(memo) {}
+
+    TMemo& Memo;
+    String Text;
+    bool Failed = false;
+};
+
+std::unique_ptr<TMemo::TNewText> TMemo::NewText(std::size_t length) {
+    auto state = std::make_unique<TNewText::TState>(*this);
     try {
-        text.reserve(length);
-        // An error that fill throws leaves the editor as it was and goes on to the caller.
-        fill([&text](std::string_view piece) {
-            text.append(piece);
-            // A large file comes in many pieces; Windows would take the window for hung meanwhile.
-            KeepResponding();
-        });
+        if (length > Capacity)
+            state->Failed = true;
+        else
+            state->Text.reserve(length);
     } catch (const std::bad_alloc&) {
-        return false;
+        state->Failed = true;
     }
-    return SetText(text);
+    return std::unique_ptr<TNewText>(new TNewText(std::move(state)));
 }
 
-TControlPeer& TMemo::ControlPeer() const { return *FPeer; }
+TMemo::TNewText::TNewText(std::unique_ptr<TState> state) : FState(std::move(state)) {}
+
+TMemo::TNewText::~TNewText() = default;
+
+bool TMemo::TNewText::Append(std::string_view ansi) {
+    TState& state = *FState;
+    // Each UTF-8 character is at least as long as the ANSI one; the commit measures the UTF-8 length itself.
+    if (state.Failed || state.Text.size() > Capacity || ansi.size() > Capacity - state.Text.size()) {
+        state.Failed = true;
+        return false;
+    }
+    try {
+        state.Text.append(ansi);
+    } catch (const std::bad_alloc&) {
+        state.Failed = true;
+        state.Text = String();
+        return false;
+    }
+    // A large file comes in many pieces; Windows would take the window for hung meanwhile.
+    KeepResponding();
+    return true;
+}
+
+bool TMemo::TNewText::Commit() {
+    TState& state = *FState;
+    return !state.Failed && state.Memo.SetText(state.Text);
+}

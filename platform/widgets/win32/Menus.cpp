@@ -1,11 +1,33 @@
 #include "platform/widgets/win32/Menus.h"
 
 #include "platform/CodePage.h"
+#include "platform/widgets/Menus.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
+
+/// A menu item on Win32: a command number for WM_COMMAND; its drop-down is built from its items with the bar.
+struct TMenuItem::TImpl {
+    explicit TImpl(TMenuItem& item);
+    ~TImpl();
+
+    UINT FCommand;
+};
+
+/// The menu bar on Win32: a menu of the window built from the items.
+struct TMainMenu::TImpl {
+    explicit TImpl(TMainMenu& menu) : FMenu(menu) {}
+    ~TImpl();
+
+    /// Builds the bar again after a caption or an item changed.
+    void Rebuild();
+
+    TMainMenu& FMenu;
+    HWND FWindow = nullptr;
+    HMENU FBar = nullptr;
+};
 
 namespace {
 
@@ -17,8 +39,8 @@ std::map<UINT, TMenuItem*>& Commands() {
     return commands;
 }
 
-std::vector<TMainMenuPeer*>& Bars() {
-    static std::vector<TMainMenuPeer*> bars;
+std::vector<TMainMenu::TImpl*>& Bars() {
+    static std::vector<TMainMenu::TImpl*> bars;
     return bars;
 }
 
@@ -53,7 +75,7 @@ void AppendItems(HMENU menu, const std::vector<TMenuItem*>& items) {
             caption += character;
         }
         if (item->Items().empty()) {
-            AppendMenuW(menu, MF_STRING, item->Peer().Command(), caption.c_str());
+            AppendMenuW(menu, MF_STRING, CommandOf(*item), caption.c_str());
             continue;
         }
         HMENU dropDown = CreatePopupMenu();
@@ -125,23 +147,29 @@ wchar_t RussianLetterOfKey(wchar_t letter) {
 
 } // namespace
 
-TMenuItemPeer::TMenuItemPeer(TMenuItem& item) : FItem(item), FCommand(NextCommand++) { Commands()[FCommand] = &item; }
+TMenuItem::TImpl::TImpl(TMenuItem& item) : FCommand(NextCommand++) { Commands()[FCommand] = &item; }
 
-TMenuItemPeer::~TMenuItemPeer() { Commands().erase(FCommand); }
+TMenuItem::TImpl::~TImpl() { Commands().erase(FCommand); }
 
-TMenuItem* TMenuItemPeer::ItemOfCommand(UINT command) {
+TMenuItem::TImpl* TMenuItem::CreateImpl(TMenuItem& item) { return new TImpl(item); }
+
+void TMenuItem::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+TMainMenu::TImpl* TMainMenu::CreateImpl(TMainMenu& menu) { return new TImpl(menu); }
+
+void TMainMenu::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+UINT CommandOf(const TMenuItem& item) { return item.Impl().FCommand; }
+
+TMenuItem* ItemOfCommand(UINT command) {
     const auto found = Commands().find(command);
     return found == Commands().end() ? nullptr : found->second;
 }
 
-TMenuItem* TMenuItemPeer::ItemOfDropDown(HMENU menu) {
+TMenuItem* ItemOfDropDown(HMENU menu) {
     const auto found = DropDowns().find(menu);
     return found == DropDowns().end() ? nullptr : found->second;
 }
-
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FPeer(new TMenuItemPeer(*this)) {}
-
-TMenuItem::~TMenuItem() { delete FPeer; }
 
 void TMenuItem::SetCaption(const String& caption) {
     FCaption = caption;
@@ -153,11 +181,7 @@ void TMenuItem::Add(TMenuItem* item) {
     RebuildMenuBars();
 }
 
-TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FPeer(new TMainMenuPeer(*this)) {}
-
-TMainMenu::~TMainMenu() { delete FPeer; }
-
-TMainMenuPeer::~TMainMenuPeer() {
+TMainMenu::TImpl::~TImpl() {
     std::erase(Bars(), this);
     if (FBar) {
         if (FWindow && IsWindow(FWindow) && GetMenu(FWindow) == FBar)
@@ -167,14 +191,15 @@ TMainMenuPeer::~TMainMenuPeer() {
     }
 }
 
-void TMainMenuPeer::AttachTo(HWND window) {
-    FWindow = window;
-    if (std::find(Bars().begin(), Bars().end(), this) == Bars().end())
-        Bars().push_back(this);
-    Rebuild();
+void AttachMenu(TMainMenu& menu, HWND window) {
+    TMainMenu::TImpl* impl = &menu.Impl();
+    impl->FWindow = window;
+    if (std::find(Bars().begin(), Bars().end(), impl) == Bars().end())
+        Bars().push_back(impl);
+    impl->Rebuild();
 }
 
-void TMainMenuPeer::Rebuild() {
+void TMainMenu::TImpl::Rebuild() {
     if (!FWindow)
         return;
     HMENU old = FBar;
@@ -188,7 +213,7 @@ void TMainMenuPeer::Rebuild() {
     DrawMenuBar(FWindow);
 }
 
-LRESULT TMainMenuPeer::MenuChar(wchar_t letter, HMENU menu) {
+LRESULT MenuChar(wchar_t letter, HMENU menu) {
     // Without access keys in the captions, the system asks which item the letter stands for: the one whose caption
     // begins with it; on a command it runs it, on a drop-down it opens it.
     const auto found = MenuItems().find(menu);
@@ -223,6 +248,6 @@ LRESULT TMainMenuPeer::MenuChar(wchar_t letter, HMENU menu) {
 }
 
 void RebuildMenuBars() {
-    for (TMainMenuPeer* bar : Bars())
+    for (TMainMenu::TImpl* bar : Bars())
         bar->Rebuild();
 }

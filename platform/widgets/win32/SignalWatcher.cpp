@@ -1,8 +1,10 @@
 #include "platform/widgets/SignalWatcher.h"
 
 /// A Windows program gets no termination signals between events: a session's end comes as messages.
-class TSignalWatcherPeer {};
+struct TSignalWatcher::TImpl {};
 
-TSignalWatcher::TSignalWatcher() : FPeer(std::make_unique<TSignalWatcherPeer>()) {}
+void TSignalWatcher::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+
+TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
 
 TSignalWatcher::~TSignalWatcher() = default;

@@ -1,6 +1,8 @@
 #include "platform/widgets/win32/StatusBar.h"
 
+#include "platform/widgets/StatusBar.h"
 #include "platform/widgets/win32/Accessibility.h"
+#include "platform/widgets/win32/Controls.h"
 
 #include <cstring>
 
@@ -12,7 +14,24 @@ constexpr DWORD LiveRegionChanged = 0x8019;
 
 } // namespace
 
-TStatusBarPeer::TStatusBarPeer(HWND parent) {
+/// The status bar on Win32: the common controls' status bar in simple mode, with a size grip, in the system's
+/// status-bar font, and a live region whose every new text a screen reader announces.
+struct TStatusBar::TImpl {
+    explicit TImpl(HWND parent);
+    ~TImpl();
+
+    /// The height that the system's status-bar font needs, taking that font anew when the system changed it.
+    int MinimumHeight();
+
+    HWND FHandle;
+    HFONT FFont = nullptr;
+    LOGFONTW FLogFont{};
+    int FFontHeight = 0;
+    IAccPropServices* FAccessibility = nullptr;
+    bool FOwnCom = false;
+};
+
+TStatusBar::TImpl::TImpl(HWND parent) {
     // The size grip is the control's own default. The form gives it its height along the bottom edge: the design
     // height, or more where the system's status-bar font needs it.
     FHandle = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
@@ -25,21 +44,14 @@ TStatusBarPeer::TStatusBarPeer(HWND parent) {
     FillHostWindow(FHandle);
 }
 
-TStatusBarPeer::~TStatusBarPeer() {
+TStatusBar::TImpl::~TImpl() {
     ReleaseAccessibleProperties(FAccessibility, FHandle, FOwnCom);
     DestroyWindow(FHandle);
     if (FFont)
         DeleteObject(FFont);
 }
 
-void TStatusBarPeer::SetText(const String& text) {
-    // In simple mode the text is that of the simple part; SBT_NOBORDERS is not given, so it is drawn sunken.
-    SendMessageW(FHandle, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(WideText(text).c_str()));
-    // Every outcome is only this text: a screen reader announces it as the live region's change.
-    NotifyWinEvent(LiveRegionChanged, FHandle, OBJID_CLIENT, CHILDID_SELF);
-}
-
-int TStatusBarPeer::MinimumHeight() {
+int TStatusBar::TImpl::MinimumHeight() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -64,16 +76,23 @@ int TStatusBarPeer::MinimumHeight() {
     return FFontHeight;
 }
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FPeer(new TStatusBarPeer(ParentWindowFor(owner))) {}
+void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-TStatusBar::~TStatusBar() { delete FPeer; }
+int StatusBarHeight(TStatusBar& bar) { return bar.Impl().MinimumHeight(); }
+
+TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
+
+TStatusBar::~TStatusBar() = default;
+
+void* TStatusBar::Handle() const { return FImpl->FHandle; }
 
 void TStatusBar::SetSimpleText(const String& text) {
     // The bar redraws only when the text changes.
     if (text == FSimpleText && !text.empty())
         return;
     FSimpleText = text;
-    FPeer->SetText(text);
+    // In simple mode the text is that of the simple part; SBT_NOBORDERS is not given, so it is drawn sunken.
+    SendMessageW(FImpl->FHandle, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(WideText(text).c_str()));
+    // Every outcome is only this text: a screen reader announces it as the live region's change.
+    NotifyWinEvent(LiveRegionChanged, FImpl->FHandle, OBJID_CLIENT, CHILDID_SELF);
 }
-
-TControlPeer& TStatusBar::ControlPeer() const { return *FPeer; }

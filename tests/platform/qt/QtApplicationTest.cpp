@@ -1,7 +1,6 @@
 // The application on Qt as the desktop knows it: its desktop entry and its window's icon.
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
-#include "platform/widgets/qt/Application.h"
-#include "platform/widgets/qt/Form.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMainWindow>
 #include <QPalette>
 
 TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
@@ -26,16 +27,16 @@ TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
         SCOPED_TRACE(c.Name);
         TForm form(nullptr);
         form.SetColor(c.Color);
-        EXPECT_EQ(form.Peer().palette().color(QPalette::Window), c.Expected);
-        EXPECT_TRUE(form.Peer().autoFillBackground());
+        EXPECT_EQ(WindowOf(form).palette().color(QPalette::Window), c.Expected);
+        EXPECT_TRUE(WindowOf(form).autoFillBackground());
         form.SetFont({"MS Sans Serif", 11, c.Color});
-        EXPECT_EQ(form.Peer().palette().color(QPalette::WindowText), c.Expected);
-        EXPECT_EQ(form.Peer().font().pixelSize(), form.Scaled(11));
+        EXPECT_EQ(WindowOf(form).palette().color(QPalette::WindowText), c.Expected);
+        EXPECT_EQ(WindowOf(form).font().pixelSize(), form.Scaled(11));
         // The designed face where it is installed; elsewhere the application's own, asked for by a name that is
         // there, as matching a missing one costs sorts of the font list for every font made from it.
-        EXPECT_EQ(form.Peer().font().family(), QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
-                                                   ? QStringLiteral("MS Sans Serif")
-                                                   : QFontInfo(QApplication::font()).family());
-        EXPECT_TRUE(QFontDatabase::hasFamily(form.Peer().font().family()));
+        EXPECT_EQ(WindowOf(form).font().family(), QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                                                      ? QStringLiteral("MS Sans Serif")
+                                                      : QFontInfo(QApplication::font()).family());
+        EXPECT_TRUE(QFontDatabase::hasFamily(WindowOf(form).font().family()));
     }
 }

@@ -34,7 +34,7 @@
 namespace {
 
 /// The viewport point of a text position.
-QPoint PointOf(TMemoPeer& memo, long position) {
+QPoint PointOf(TMemoEditor& memo, long position) {
     return QPoint(static_cast<int>(memo.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
                   static_cast<int>(memo.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
 }
@@ -70,8 +70,8 @@ std::size_t AddressSpaceInUse() {
     PressKey(memo, Key('X'));
     // A taken text is checked without a copy of it, for which the limit leaves no room.
     const bool held =
-        set ? memo.Peer().SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == static_cast<long>(text.size()) + 1 &&
-                  memo.Peer().SendScintilla(QsciScintillaBase::SCI_GETCHARAT, 0UL) == 'x'
+        set ? EditorOf(memo).SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == static_cast<long>(text.size()) + 1 &&
+                  EditorOf(memo).SendScintilla(QsciScintillaBase::SCI_GETCHARAT, 0UL) == 'x'
             : memo.Text() == "x" + old;
     std::fprintf(stderr, "set %s, text %s\n", set ? "taken" : "refused", held ? "held" : "damaged");
     std::fflush(stderr);
@@ -82,8 +82,8 @@ std::size_t AddressSpaceInUse() {
 
 TEST_F(MemoTest, TheTextIsDrawnInAFixedPitchFace) {
     // Whatever fonts the machine has: every character takes the same width.
-    const long wide = Peer().SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WWWWWWWWWW");
-    const long narrow = Peer().SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
+    const long wide = EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WWWWWWWWWW");
+    const long narrow = EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
     EXPECT_GT(narrow, 0);
     EXPECT_EQ(wide, narrow);
 }
@@ -97,7 +97,7 @@ TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWit
         if (active)
             accessibility.emplace();
         ASSERT_EQ(QAccessible::isActive(), active);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&Peer());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&EditorOf(*FMemo));
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::EditableText);
         EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("hosts"));
@@ -106,7 +106,7 @@ TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWit
         // a change, which the editor counts without counting characters.
         EXPECT_NE(dynamic_cast<TMemoAccessible*>(accessible), nullptr);
         constexpr long Before = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
-        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), Before);
+        EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), Before);
         QAccessibleTextInterface* text = accessible->textInterface();
         ASSERT_NE(text, nullptr);
         ASSERT_NE(accessible->editableTextInterface(), nullptr);
@@ -138,10 +138,10 @@ TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWit
         EXPECT_EQ(text->textBeforeOffset(19, QAccessible::LineBoundary, &start, &end),
                   QString::fromUtf8(u8"ж 127.0.0.1 хост\r\n"));
         text->setCursorPosition(20);
-        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 27);
+        EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 27);
         EXPECT_EQ(text->cursorPosition(), 20);
         text->setSelection(0, 12, 16);
-        EXPECT_EQ(Peer().selectedText(), QString::fromUtf8(u8"хост"));
+        EXPECT_EQ(EditorOf(*FMemo).selectedText(), QString::fromUtf8(u8"хост"));
         text->selection(0, &start, &end);
         EXPECT_EQ(std::pair(start, end), std::pair(12, 16));
         EXPECT_EQ(text->offsetAtPoint(text->characterRect(14).center()), 14);
@@ -152,7 +152,8 @@ TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWit
 
 TEST_F(MemoTest, TextThatAssistiveTechnologyPutsInIsStoredAsTypedText) {
     FMemo->SetText("a b");
-    QAccessibleEditableTextInterface* edit = QAccessible::queryAccessibleInterface(&Peer())->editableTextInterface();
+    QAccessibleEditableTextInterface* edit =
+        QAccessible::queryAccessibleInterface(&EditorOf(*FMemo))->editableTextInterface();
     ASSERT_NE(edit, nullptr);
     // Outside the code page a character is '?', a lone break is CR LF, and NUL never enters.
     edit->insertText(1, QString::fromUtf8(u8"中\nж") + QChar(0));
@@ -175,10 +176,13 @@ TEST_F(MemoTest, WithAssistiveTechnologyEachKeySendsItsChangesThenTheCaretAtChar
         int Caret;
     } cases[] = {
         {"Ctrl+End", [&] { Press(kEnd, ssCtrl); }, {}, 6},
-        {"a letter", [&] { Type("ж"); }, {{QAccessible::TextInserted, &Peer(), 6, QString::fromUtf8(u8"ж")}}, 7},
+        {"a letter",
+         [&] { Type("ж"); },
+         {{QAccessible::TextInserted, &EditorOf(*FMemo), 6, QString::fromUtf8(u8"ж")}},
+         7},
         {"Backspace",
          [&] { Press(kBackspace, ssNone); },
-         {{QAccessible::TextRemoved, &Peer(), 6, QString::fromUtf8(u8"ж")}},
+         {{QAccessible::TextRemoved, &EditorOf(*FMemo), 6, QString::fromUtf8(u8"ж")}},
          6},
         // The selection's positions are bytes: "хо" is four.
         {"over a selection",
@@ -186,8 +190,8 @@ TEST_F(MemoTest, WithAssistiveTechnologyEachKeySendsItsChangesThenTheCaretAtChar
              Select(0, 4);
              Type("y");
          },
-         {{QAccessible::TextRemoved, &Peer(), 0, QString::fromUtf8(u8"хо")},
-          {QAccessible::TextInserted, &Peer(), 0, QStringLiteral("y")}},
+         {{QAccessible::TextRemoved, &EditorOf(*FMemo), 0, QString::fromUtf8(u8"хо")},
+          {QAccessible::TextInserted, &EditorOf(*FMemo), 0, QStringLiteral("y")}},
          1},
     };
     for (const TCase& c : cases) {
@@ -200,7 +204,7 @@ TEST_F(MemoTest, WithAssistiveTechnologyEachKeySendsItsChangesThenTheCaretAtChar
         }));
         std::vector<E> changes;
         for (const E& event : accessibility.Events) {
-            EXPECT_EQ(event.Object, &Peer());
+            EXPECT_EQ(event.Object, &EditorOf(*FMemo));
             if (event.Type != QAccessible::TextCaretMoved)
                 changes.push_back(event);
         }
@@ -221,29 +225,29 @@ TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
 
     FMemo->SetText("");
     QApplication::clipboard()->setText(QString::fromUtf8("Ё\t✓x"));
-    Peer().paste();
+    EditorOf(*FMemo).paste();
     EXPECT_EQ(FMemo->Text(), "\xA8\t?x");
 
     FMemo->SetText("");
     QInputMethodEvent input;
     input.setCommitString(QString::fromUtf8("日я"));
-    QApplication::sendEvent(&Peer(), &input);
+    QApplication::sendEvent(&EditorOf(*FMemo), &input);
     EXPECT_EQ(FMemo->Text(), "?\xFF");
 }
 
 TEST_F(MemoTest, PastedLineBreaksBecomeCrLf) {
     QApplication::clipboard()->setText("a\nb\rc");
-    Peer().paste();
+    EditorOf(*FMemo).paste();
     EXPECT_EQ(FMemo->Text(), "a\r\nb\r\nc");
 }
 
 TEST_F(MemoTest, WholeTextSetEmptiesTheUndoHistoryAndPutsTheCaretAtTheStart) {
     Type("typed");
-    ASSERT_TRUE(Peer().isUndoAvailable());
+    ASSERT_TRUE(EditorOf(*FMemo).isUndoAvailable());
     ASSERT_TRUE(FMemo->SetText("one\r\ntwo"));
-    EXPECT_FALSE(Peer().isUndoAvailable());
+    EXPECT_FALSE(EditorOf(*FMemo).isUndoAvailable());
     int line = -1, index = -1;
-    Peer().getCursorPosition(&line, &index);
+    EditorOf(*FMemo).getCursorPosition(&line, &index);
     EXPECT_EQ(line, 0);
     EXPECT_EQ(index, 0);
     ASSERT_TRUE(FMemo->SetText(""));
@@ -252,20 +256,20 @@ TEST_F(MemoTest, WholeTextSetEmptiesTheUndoHistoryAndPutsTheCaretAtTheStart) {
 
 TEST_F(MemoTest, ARefusedSetKeepsTheCaretAndTheUndoHistory) {
     ASSERT_TRUE(FMemo->SetText("old"));
-    Peer().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3L);
+    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3L);
     Type("er");
     TScopedOverride capacity(TMemo::Capacity, 4);
     ASSERT_FALSE(FMemo->SetText("too long"));
     Type("!");
     EXPECT_EQ(FMemo->Text(), "older!");
-    Peer().undo();
-    Peer().undo();
+    EditorOf(*FMemo).undo();
+    EditorOf(*FMemo).undo();
     EXPECT_EQ(FMemo->Text(), "old");
 }
 
 TEST_F(MemoTest, AfterAWholeTextSetEnterStillPutsCrLfAndALetterIsStillOneCharacter) {
     ASSERT_TRUE(FMemo->SetText("\xE6"));
-    Peer().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     Press(kReturn, ssNone);
     Type("я");
     Press(kBackspace, ssNone);
@@ -306,10 +310,11 @@ TEST_F(MemoTest, TheFirstKeysAfterAWholeTextSetFitInTheDocumentsRoomWithoutCopyi
     // which moves its bytes: a pause that grows with the text.
     for (const String& text : {Blocklist(20000), Blocklist(200000)}) {
         ASSERT_TRUE(FMemo->SetText(text));
-        Peer().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         // The first byte's address, asked for without moving the gap or making room.
         auto firstByte = [&] {
-            return reinterpret_cast<const void*>(Peer().SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L));
+            return reinterpret_cast<const void*>(
+                EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L));
         };
         const void* before = firstByte();
         Type("x.example");
@@ -321,11 +326,11 @@ TEST_F(MemoTest, TheFirstKeysAfterAWholeTextSetFitInTheDocumentsRoomWithoutCopyi
 
 TEST_F(MemoTest, LongLinesScrollSidewaysInsteadOfWrapping) {
     ASSERT_TRUE(FMemo->SetText(String(2000, 'x') + "\r\nnext"));
-    EXPECT_EQ(Peer().wrapMode(), QsciScintilla::WrapNone);
-    EXPECT_EQ(Peer().lines(), 2);
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL), 1);
-    EXPECT_EQ(Peer().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Peer().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(EditorOf(*FMemo).wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(EditorOf(*FMemo).lines(), 2);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL), 1);
+    EXPECT_EQ(EditorOf(*FMemo).horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(EditorOf(*FMemo).verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 TEST_F(MemoTest, NeitherKeysNorCtrlWithTheWheelZoom) {
@@ -333,21 +338,21 @@ TEST_F(MemoTest, NeitherKeysNorCtrlWithTheWheelZoom) {
     Press(kKeypadPlus, ssCtrl);
     Press(kMinus, ssCtrl);
     Press(kPlus, ssCtrl);
-    QWidget* viewport = Peer().viewport();
+    QWidget* viewport = EditorOf(*FMemo).viewport();
     const QPointF point(10, 10);
     QWheelEvent wheel(point, viewport->mapToGlobal(point), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
 }
 
 TEST_F(MemoTest, APressInsideTheSelectionPutsTheCaretThereSoThatNothingIsDragged) {
     ASSERT_TRUE(FMemo->SetText(KeyStart));
     Select(4, 7);
-    QTest::mousePress(Peer().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(Peer(), 5));
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 5);
-    EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
-    QTest::mouseRelease(Peer().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(Peer(), 5));
+    QTest::mousePress(EditorOf(*FMemo).viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(EditorOf(*FMemo), 5));
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 5);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
+    QTest::mouseRelease(EditorOf(*FMemo).viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(EditorOf(*FMemo), 5));
     EXPECT_EQ(FMemo->Text(), KeyStart);
 }
 
@@ -355,11 +360,13 @@ TEST_F(MemoTest, DroppedTextIsNotTaken) {
     ASSERT_TRUE(FMemo->SetText(KeyStart));
     QMimeData data;
     data.setText("dropped");
-    QDragEnterEvent enter(PointOf(Peer(), 4), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Peer().viewport(), &enter);
+    QDragEnterEvent enter(PointOf(EditorOf(*FMemo), 4), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(EditorOf(*FMemo).viewport(), &enter);
     EXPECT_FALSE(enter.isAccepted());
-    QDropEvent drop(PointOf(Peer(), 4), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Peer().viewport(), &drop);
+    QDropEvent drop(PointOf(EditorOf(*FMemo), 4), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(EditorOf(*FMemo).viewport(), &drop);
     EXPECT_EQ(FMemo->Text(), KeyStart);
 }
 
@@ -369,13 +376,14 @@ TEST_F(MemoTest, NoModifierMakesADragSelectARectangle) {
          {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
           Qt::ControlModifier | Qt::AltModifier}) {
         Select(0, 0);
-        QTest::mousePress(Peer().viewport(), Qt::LeftButton, modifiers, PointOf(Peer(), 1));
-        QMouseEvent move(QEvent::MouseMove, PointOf(Peer(), 13), Peer().viewport()->mapToGlobal(PointOf(Peer(), 13)),
-                         Qt::NoButton, Qt::LeftButton, modifiers);
-        QApplication::sendEvent(Peer().viewport(), &move);
-        QTest::mouseRelease(Peer().viewport(), Qt::LeftButton, modifiers, PointOf(Peer(), 13));
-        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0) << modifiers;
-        EXPECT_EQ(Peer().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1) << modifiers;
+        QTest::mousePress(EditorOf(*FMemo).viewport(), Qt::LeftButton, modifiers, PointOf(EditorOf(*FMemo), 1));
+        QMouseEvent move(QEvent::MouseMove, PointOf(EditorOf(*FMemo), 13),
+                         EditorOf(*FMemo).viewport()->mapToGlobal(PointOf(EditorOf(*FMemo), 13)), Qt::NoButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(EditorOf(*FMemo).viewport(), &move);
+        QTest::mouseRelease(EditorOf(*FMemo).viewport(), Qt::LeftButton, modifiers, PointOf(EditorOf(*FMemo), 13));
+        EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0) << modifiers;
+        EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1) << modifiers;
     }
 }
 
@@ -386,7 +394,7 @@ TEST_F(MemoTest, TheMiddleButtonPastesNothing) {
     ASSERT_TRUE(QApplication::clipboard()->supportsSelection()) << QGuiApplication::platformName().toStdString();
     ASSERT_TRUE(FMemo->SetText(KeyStart));
     QApplication::clipboard()->setText("pasted", QClipboard::Selection);
-    QTest::mouseClick(Peer().viewport(), Qt::MiddleButton, Qt::NoModifier, PointOf(Peer(), 4));
+    QTest::mouseClick(EditorOf(*FMemo).viewport(), Qt::MiddleButton, Qt::NoModifier, PointOf(EditorOf(*FMemo), 4));
     EXPECT_EQ(FMemo->Text(), KeyStart);
 }
 
@@ -426,9 +434,9 @@ TEST_P(MemoMenuTest, TheRightClickMenuIsTheEditControlsInRussianWithItemsThatCan
     else
         QApplication::clipboard()->clear();
 
-    const QPoint point = PointOf(Peer(), 0);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, Peer().viewport()->mapToGlobal(point));
-    QApplication::sendEvent(Peer().viewport(), &event);
+    const QPoint point = PointOf(EditorOf(*FMemo), 0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, EditorOf(*FMemo).viewport()->mapToGlobal(point));
+    QApplication::sendEvent(EditorOf(*FMemo).viewport(), &event);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     QStringList captions;
@@ -450,7 +458,7 @@ TEST_F(MemoTest, TheMenuItemsActOnTheText) {
     ASSERT_TRUE(FMemo->SetText("one two"));
     Select(0, 4);
     auto run = [&](const char* caption) {
-        std::unique_ptr<QMenu> menu(Peer().CreateEditMenu());
+        std::unique_ptr<QMenu> menu(EditorOf(*FMemo).CreateEditMenu());
         for (QAction* action : menu->actions())
             if (action->text() == QString::fromUtf8(caption))
                 action->trigger();

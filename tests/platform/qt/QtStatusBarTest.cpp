@@ -10,6 +10,6 @@
 TEST(QtStatusBarTest, ATextThatLooksLikeMarkupIsShownAsItIs) {
     auto bar = std::make_unique<TStatusBar>(nullptr);
     bar->SetSimpleText("[9:05:07] <b>bold</b>");
-    EXPECT_EQ(bar->Peer().Label()->text(), "[9:05:07] <b>bold</b>");
-    EXPECT_EQ(bar->Peer().Label()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(LabelOf(*bar)->text(), "[9:05:07] <b>bold</b>");
+    EXPECT_EQ(LabelOf(*bar)->textFormat(), Qt::PlainText);
 }

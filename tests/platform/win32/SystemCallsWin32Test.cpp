@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/widgets/win32/Application.h"
+#include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/Memo.h"
 #include "platform/widgets/win32/WidgetCalls.h"
@@ -92,7 +93,7 @@ TEST(MessageFilterTest, AFormLetsTheNewTaskbarsMessageInFromLowerIntegrity) {
     };
     TForm form(nullptr);
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].Window, form.Peer().Handle());
+    EXPECT_EQ(made[0].Window, WindowOf(form));
     EXPECT_EQ(made[0].Message, RegisterWindowMessageW(L"TaskbarCreated"));
     EXPECT_EQ(made[0].Action, DWORD(MSGFLT_ALLOW));
 }
@@ -104,7 +105,7 @@ TEST(MessageFilterTest, AFormLetsTheNewTaskbarsMessageInFromLowerIntegrity) {
 TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItWas) {
     TMemo memo(nullptr);
     ASSERT_TRUE(ShowAlone(memo, 300, 200));
-    const HWND edit = memo.Peer().Handle();
+    const HWND edit = WindowOf(memo);
     TScopedOverride calls(WidgetCalls());
     int looks = 0;
     bool removed = false;
@@ -116,10 +117,10 @@ TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItW
     };
     PostMessageW(edit, WM_CHAR, L'x', 1);
     const String piece(64 * 1024, 'a');
-    ASSERT_TRUE(memo.SetTextFrom(piece.size() * 16, [&](const TMemo::TAppend& append) {
-        for (int k = 0; k < 16; ++k)
-            append(piece);
-    }));
+    const auto text = memo.NewText(piece.size() * 16);
+    for (int k = 0; k < 16; ++k)
+        ASSERT_TRUE(text->Append(piece));
+    ASSERT_TRUE(text->Commit());
     const int setLooks = looks;
     EXPECT_GE(setLooks, 16);
     EXPECT_EQ(memo.Text().size(), piece.size() * 16);
@@ -151,7 +152,7 @@ LRESULT CALLBACK NoteFramePaint(int code, WPARAM wParam, LPARAM lParam) {
 TEST(RepaintTest, AWholeTextSetPaintsTheEditorsFrameAgain) {
     TMemo memo(nullptr);
     ASSERT_TRUE(ShowAlone(memo, 300, 200));
-    const HWND edit = memo.Peer().Handle();
+    const HWND edit = WindowOf(memo);
     UpdateWindow(edit);
     FramesPainted.clear();
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteFramePaint, nullptr, GetCurrentThreadId());

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -75,14 +77,12 @@ Qt::KeyboardModifiers QtModifiers(TShiftState shift) {
     return modifiers;
 }
 
-QWidget& WidgetOf(TControl& control) { return control.ControlPeer().Widget(); }
-
 } // namespace
 
 bool ShowAndActivate(TForm& form) {
     form.Show();
-    form.Peer().activateWindow();
-    return QTest::qWaitForWindowActive(&form.Peer());
+    WindowOf(form).activateWindow();
+    return QTest::qWaitForWindowActive(&WindowOf(form));
 }
 
 bool ShowAlone(TControl& control, int width, int height) {
@@ -121,18 +121,18 @@ void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shi
 }
 
 void SelectText(TMemo& memo, long anchor, long caret) {
-    memo.Peer().SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+    EditorOf(memo).SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
 }
 
 TShownColors ShownColors(TMemo& memo) {
     // Scintilla's colours are red, green and blue with red in the lowest byte, as TColor's.
     auto color = [&](int message) {
-        return static_cast<TColor>(memo.Peer().SendScintilla(message, QsciScintillaBase::STYLE_DEFAULT) & 0xFFFFFF);
+        return static_cast<TColor>(EditorOf(memo).SendScintilla(message, QsciScintillaBase::STYLE_DEFAULT) & 0xFFFFFF);
     };
     return {color(QsciScintillaBase::SCI_STYLEGETFORE), color(QsciScintillaBase::SCI_STYLEGETBACK)};
 }
 
-void ChooseMenuItem(TMenuItem& item) { item.Peer().Action()->trigger(); }
+void ChooseMenuItem(TMenuItem& item) { ActionOf(item)->trigger(); }
 
 bool MenuOpen() { return QApplication::activePopupWidget() != nullptr; }
 
@@ -141,7 +141,7 @@ TMenuItem* OpenDropDown(TForm& form) {
     if (!popup)
         return nullptr;
     for (TComponent* component : form.Components())
-        if (auto* item = dynamic_cast<TMenuItem*>(component); item && item->Peer().SubMenu() == popup)
+        if (auto* item = dynamic_cast<TMenuItem*>(component); item && DropDownOf(*item) == popup)
             return item;
     return nullptr;
 }
@@ -162,9 +162,9 @@ void TypeInDropDown(TForm&, std::string_view utf8Letter) {
                             Qt::NoModifier);
 }
 
-std::string ShownStatusText(TStatusBar& bar) { return bar.Peer().Label()->text().toStdString(); }
+std::string ShownStatusText(TStatusBar& bar) { return LabelOf(bar)->text().toStdString(); }
 
-std::string ShownCaption(TForm& form) { return form.Peer().windowTitle().toStdString(); }
+std::string ShownCaption(TForm& form) { return WindowOf(form).windowTitle().toStdString(); }
 
 std::optional<TShownMessageBox> FindMessageBox() {
     QMessageBox* box = nullptr;

@@ -140,7 +140,7 @@ INPUT KeyInput(WORD virtualKey, bool up, wchar_t unit = 0) {
 
 /// Sends the keys as the keyboard does, with the modifiers held around them, and handles what they bring.
 void SendKeys(TControl& control, const std::vector<INPUT>& keys, TShiftState shift) {
-    ::SetFocus(control.ControlPeer().Handle());
+    ::SetFocus(WindowOf(control));
     std::vector<INPUT> inputs;
     const WORD modifiers[] = {VK_SHIFT, VK_MENU, VK_CONTROL};
     const TShiftState states[] = {ssShift, ssAlt, ssCtrl};
@@ -159,21 +159,21 @@ void SendKeys(TControl& control, const std::vector<INPUT>& keys, TShiftState shi
 
 bool ShowAndActivate(TForm& form) {
     form.Show();
-    SetForegroundWindow(form.Peer().Handle());
-    return WaitFor([&] { return GetActiveWindow() == form.Peer().Handle(); });
+    SetForegroundWindow(WindowOf(form));
+    return WaitFor([&] { return GetActiveWindow() == WindowOf(form); });
 }
 
 bool ShowAlone(TControl& control, int width, int height) {
-    HWND host = GetParent(control.ControlPeer().Handle());
+    HWND host = GetParent(WindowOf(control));
     SetWindowPos(host, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     ShowWindow(host, SW_SHOWNORMAL);
     SetForegroundWindow(host);
     const bool active = WaitFor([&] { return GetActiveWindow() == host; });
-    ::SetFocus(control.ControlPeer().Handle());
+    ::SetFocus(WindowOf(control));
     return active;
 }
 
-bool HasTheFocus(TControl& control) { return GetFocus() == control.ControlPeer().Handle(); }
+bool HasTheFocus(TControl& control) { return GetFocus() == WindowOf(control); }
 
 bool WaitFor(const std::function<bool()>& condition) {
     // A bound on the wait, not a measure of speed: a condition that never holds ends the wait.
@@ -210,13 +210,13 @@ void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shi
 }
 
 void SelectText(TMemo& memo, long anchor, long caret) {
-    SendMessageW(memo.ControlPeer().Handle(), EM_SETSEL, static_cast<WPARAM>(anchor), caret);
+    SendMessageW(WindowOf(memo), EM_SETSEL, static_cast<WPARAM>(anchor), caret);
 }
 
 TShownColors ShownColors(TMemo& memo) {
     // An edit control asks its parent for its colours each time it draws: the brush of the background, and the
     // text colour set on the device context that it passes.
-    HWND edit = memo.ControlPeer().Handle();
+    HWND edit = WindowOf(memo);
     HDC context = CreateCompatibleDC(nullptr);
     SetTextColor(context, RGB(1, 2, 3)); // no handler sets this one, so a handler that sets none shows
     auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
@@ -236,10 +236,10 @@ void ChooseMenuItem(TMenuItem& item) {
     HWND window = nullptr;
     for (TComponent* owner = item.Owner(); owner && !window; owner = owner->Owner())
         if (auto* form = dynamic_cast<TForm*>(owner))
-            window = form->Peer().Handle();
+            window = WindowOf(*form);
     if (!item.Items().empty() || !window)
         return;
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.Peer().Command(), 0), 0);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(CommandOf(item), 0), 0);
     HandleMessages();
 }
 
@@ -267,7 +267,7 @@ void SendToDropDown(std::vector<INPUT> keys) {
 
 TMenuItem* OpenDropDown(TForm&) {
     HandleMessages();
-    return MenuOpen() ? TMenuItemPeer::ItemOfDropDown(OpenMenu()) : nullptr;
+    return MenuOpen() ? ItemOfDropDown(OpenMenu()) : nullptr;
 }
 
 void PutOnClipboard(std::string_view utf8) {
@@ -300,7 +300,7 @@ void TypeInDropDown(TForm&, std::string_view utf8Letter) {
 }
 
 std::string ShownStatusText(TStatusBar& bar) {
-    HWND handle = bar.ControlPeer().Handle();
+    HWND handle = WindowOf(bar);
     // Windows reads the simple text by its own number; Wine refuses a number beyond the parts and gives it for
     // the first part while the bar is in simple mode.
     for (const WPARAM part : {WPARAM(SB_SIMPLEID), WPARAM(0)}) {
@@ -315,7 +315,7 @@ std::string ShownStatusText(TStatusBar& bar) {
     return {};
 }
 
-std::string ShownCaption(TForm& form) { return Utf8(WindowText(form.Peer().Handle())); }
+std::string ShownCaption(TForm& form) { return Utf8(WindowText(WindowOf(form))); }
 
 namespace {
 

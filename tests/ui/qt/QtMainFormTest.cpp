@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -25,26 +26,26 @@
 // that never chose the editor; so the choice is read before the window is shown.
 TEST_F(MainFormTest, TheWindowHasChosenTheEditorForTheFocusBeforeItIsShown) {
     TMainForm& form = CreateWindow();
-    EXPECT_EQ(form.Peer().focusWidget(), &form.HostsMemo->Peer());
+    EXPECT_EQ(WindowOf(form).focusWidget(), &EditorOf(*form.HostsMemo));
     ASSERT_TRUE(ShowAndActivate(form));
-    EXPECT_EQ(QApplication::focusWidget(), &form.HostsMemo->Peer());
+    EXPECT_EQ(QApplication::focusWidget(), &EditorOf(*form.HostsMemo));
 }
 
 TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
     WriteHosts(Lines(300));
     TMainForm& form = ShowWindow();
-    form.HostsMemo->Peer().setCursorPosition(250, 3);
-    form.HostsMemo->Peer().setFirstVisibleLine(200);
+    EditorOf(*form.HostsMemo).setCursorPosition(250, 3);
+    EditorOf(*form.HostsMemo).setFirstVisibleLine(200);
     ASSERT_TRUE(LoadFileToMemo(HostsPath));
     int line = 0, index = 0;
-    form.HostsMemo->Peer().getCursorPosition(&line, &index);
+    EditorOf(*form.HostsMemo).getCursorPosition(&line, &index);
     EXPECT_EQ(line, 250);
     EXPECT_EQ(index, 3);
-    EXPECT_EQ(form.HostsMemo->Peer().firstVisibleLine(), 200);
+    EXPECT_EQ(EditorOf(*form.HostsMemo).firstVisibleLine(), 200);
 
     WriteHosts(Lines(301));
     ASSERT_TRUE(LoadFileToMemo(HostsPath));
-    form.HostsMemo->Peer().getCursorPosition(&line, &index);
+    EditorOf(*form.HostsMemo).getCursorPosition(&line, &index);
     EXPECT_EQ(line, 0);
 }
 
@@ -52,21 +53,22 @@ TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
     WriteHosts("x");
     TMainForm& form = ShowWindow();
     const String before = form.StatusBar->SimpleText();
-    QMenuBar* bar = form.Peer().menuBar();
+    QMenuBar* bar = WindowOf(form).menuBar();
     for (TMenuItem* item : {form.N2, form.N3, form.N1}) {
-        QAction* action = item->Peer().Action();
+        QAction* action = ActionOf(*item);
         SCOPED_TRACE(action->text().toStdString());
         bool hovered = false;
         QObject::connect(action, &QAction::hovered, bar, [&] { hovered = true; });
         // Through the window, as the system delivers a move: the bar then lights the item and shows its tip.
-        QTest::mouseMove(form.Peer().windowHandle(), bar->mapTo(&form.Peer(), bar->actionGeometry(action).center()));
+        QTest::mouseMove(WindowOf(form).windowHandle(),
+                         bar->mapTo(&WindowOf(form), bar->actionGeometry(action).center()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return hovered; }));
         EXPECT_EQ(bar->activeAction(), action);
         QObject::disconnect(action, &QAction::hovered, bar, nullptr);
     }
     EXPECT_EQ(form.StatusBar->SimpleText(), before);
-    EXPECT_EQ(form.StatusBar->Peer().Label()->text(), AnsiToQString(before));
-    EXPECT_EQ(form.Peer().findChildren<QStatusBar*>().size(), 1);
+    EXPECT_EQ(LabelOf(*form.StatusBar)->text(), AnsiToQString(before));
+    EXPECT_EQ(WindowOf(form).findChildren<QStatusBar*>().size(), 1);
 }
 
 TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
@@ -81,7 +83,7 @@ TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
 
     lcAll.Set("en_US.UTF-8");
     QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(&form.Peer(), &change);
+    QApplication::sendEvent(&WindowOf(form), &change);
     EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
     ShowStatus(MsgFileOpened());
     EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07 AM] " + MsgFileOpened());

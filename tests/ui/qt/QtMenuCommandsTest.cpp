@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -98,8 +99,8 @@ TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEn
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(OpenDropDown(form), form.N3);
-    EXPECT_EQ(popup, form.N3->Peer().SubMenu());
-    EXPECT_EQ(popup->activeAction(), form.N4->Peer().Action());
+    EXPECT_EQ(popup, DropDownOf(*form.N3));
+    EXPECT_EQ(popup->activeAction(), ActionOf(*form.N4));
     PressKeyInDropDown(form, kReturn);
     ASSERT_EQ(Dialogs.Asked.size(), 1u);
     EXPECT_EQ(Dialogs.Asked[0].Dialog, form.OpenDialog);
@@ -109,7 +110,7 @@ TEST_F(MenuCommandsTest, AltWithTheDropDownsLetterHighlightsItsFirstItemSoThatEn
 
 TEST_F(MenuCommandsTest, KeyboardModeHighlightsTheItemItIsOnAndEndsWithAltOrEscape) {
     TMainForm& form = ShowWindow();
-    QMenuBar* bar = form.Peer().menuBar();
+    QMenuBar* bar = WindowOf(form).menuBar();
     struct TCase {
         const char* Keys;
         std::vector<Qt::Key> Presses;
@@ -129,19 +130,19 @@ TEST_F(MenuCommandsTest, KeyboardModeHighlightsTheItemItIsOnAndEndsWithAltOrEsca
         for (Qt::Key key : c.Presses)
             PressWhereFocused(key);
         QAction* active = bar->activeAction();
-        EXPECT_EQ(active, c.OnBar ? c.OnBar->Peer().Action() : nullptr);
+        EXPECT_EQ(active, c.OnBar ? ActionOf(*c.OnBar) : nullptr);
         for (TMenuItem* item : {form.N2, form.N3, form.N1})
-            EXPECT_EQ(DrawnHighlighted(*bar, item->Peer().Action()), item == c.OnBar)
-                << item->Peer().Action()->text().toStdString();
+            EXPECT_EQ(DrawnHighlighted(*bar, ActionOf(*item)), item == c.OnBar)
+                << ActionOf(*item)->text().toStdString();
         EXPECT_EQ(OpenDropDown(form), c.InDropDown ? form.N3 : nullptr);
         if (c.InDropDown) {
-            EXPECT_EQ(form.N3->Peer().SubMenu()->activeAction(), c.InDropDown->Peer().Action());
+            EXPECT_EQ(DropDownOf(*form.N3)->activeAction(), ActionOf(*c.InDropDown));
         }
         // Nothing ran on the way.
         EXPECT_TRUE(Dialogs.Asked.empty());
         while (QApplication::activePopupWidget() || bar->hasFocus())
             PressWhereFocused(Qt::Key_Escape);
-        EXPECT_FALSE(DrawnHighlighted(*bar, form.N2->Peer().Action()));
+        EXPECT_FALSE(DrawnHighlighted(*bar, ActionOf(*form.N2)));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Form.h"
 #include "platform/widgets/win32/Memo.h"
 #include "platform/widgets/win32/StatusBar.h"
@@ -66,7 +67,7 @@ RECT ClientPlace(HWND control) {
 TEST_F(AccessibilityTest, EveryOutcomeOnTheStatusBarIsAnnouncedAsALiveRegionsChange) {
     WriteHosts("old\r\n");
     TMainForm& form = ShowWindow();
-    const HWND bar = form.StatusBar->Peer().Handle();
+    const HWND bar = WindowOf(*form.StatusBar);
     LiveRegionChanges.clear();
     const HWINEVENTHOOK hook = SetWinEventHook(LiveRegionChanged, LiveRegionChanged, nullptr, NoteLiveRegionChange,
                                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
@@ -82,7 +83,7 @@ TEST_F(AccessibilityTest, EveryOutcomeOnTheStatusBarIsAnnouncedAsALiveRegionsCha
 TEST_F(AccessibilityTest, TheEditorsAccessibleNameIsHosts) {
     TMainForm& form = ShowWindow();
     IAccessible* accessible = nullptr;
-    const HRESULT found = AccessibleObjectFromWindow(form.HostsMemo->Peer().Handle(), static_cast<DWORD>(OBJID_CLIENT),
+    const HRESULT found = AccessibleObjectFromWindow(WindowOf(*form.HostsMemo), static_cast<DWORD>(OBJID_CLIENT),
                                                      IID_IAccessible, reinterpret_cast<void**>(&accessible));
     // Wine gives its edit control no accessible object; only real Windows can show the name.
     if (found == E_NOINTERFACE)
@@ -104,8 +105,8 @@ TEST_F(AccessibilityTest, TheEditorsAccessibleNameIsHosts) {
 TEST_F(AccessibilityTest, TheStatusBarIsAsHighAsTheSystemsStatusFontNeedsAndTheEditorKeepsItsGapAboveIt) {
     const TScopedStatusFont large(-24);
     TMainForm& form = ShowWindow();
-    const HWND bar = form.StatusBar->Peer().Handle();
-    const HWND edit = form.HostsMemo->Peer().Handle();
+    const HWND bar = WindowOf(*form.StatusBar);
+    const HWND edit = WindowOf(*form.HostsMemo);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
     ASSERT_TRUE(font);
     LOGFONTW shown{};
@@ -117,7 +118,7 @@ TEST_F(AccessibilityTest, TheStatusBarIsAsHighAsTheSystemsStatusFontNeedsAndTheE
     EXPECT_EQ(barPlace.top - editPlace.bottom, form.Scaled(4));
     // A font of the usual size leaves the design height.
     const TScopedStatusFont usual(-11);
-    SendMessageW(form.Peer().Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    SendMessageW(WindowOf(form), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
     const RECT usualPlace = ClientPlace(bar);
     EXPECT_EQ(usualPlace.bottom - usualPlace.top, form.Scaled(19));
 }

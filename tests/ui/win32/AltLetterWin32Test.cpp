@@ -48,7 +48,7 @@ TEST_F(MainFormTest, AltWithTheLatinLetterOnTheKeyOfACaptionsCyrillicLetterReach
         {"Dvorak J, on the key of C: Сохранить", English, L'j', false, 0, true},
     };
     TMainForm& form = ShowWindow();
-    HMENU bar = GetMenu(form.Peer().Handle());
+    HMENU bar = GetMenu(WindowOf(form));
     HMENU dropDown = GetSubMenu(bar, 1);
     ASSERT_TRUE(bar && dropDown);
     for (const TLetterCase& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(MainFormTest, AltWithTheLatinLetterOnTheKeyOfACaptionsCyrillicLetterReach
                 return layout == Russian && key == 'C' ? L'С' : 0;
             };
         }
-        const LRESULT answer = TMainMenuPeer::MenuChar(c.Letter, c.InDropDown ? dropDown : bar);
+        const LRESULT answer = MenuChar(c.Letter, c.InDropDown ? dropDown : bar);
         if (c.Place < 0) {
             EXPECT_EQ(HIWORD(answer), MNC_IGNORE);
             continue;

@@ -56,7 +56,7 @@ TEST_F(SettingsChangeTest, TheNextStatusLineTakesTheFormatThatTheSystemAnnounced
         Settings = TwelveHour();
         ShowStatus(MsgFileOpened());
         EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgFileOpened());
-        c.Announce(form.Peer().Handle());
+        c.Announce(WindowOf(form));
         EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgFileOpened());
         ShowStatus(MsgFileOpened());
         EXPECT_EQ(form.StatusBar->SimpleText(), "[9.05.07 AM] " + MsgFileOpened());

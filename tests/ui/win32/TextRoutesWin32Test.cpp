@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Memo.h"
 // The fixture's own CreateWindow, not the system's macro.
 #undef CreateWindow
@@ -92,7 +93,7 @@ class TextRoutesTest : public MainFormTest {};
 TEST_F(TextRoutesTest, EveryRouteLeavesOnlyWhatTheCodePageHoldsAndTheSaveWritesIt) {
     WriteHosts("old\r\n");
     TMainForm& form = ShowWindow();
-    const HWND edit = form.HostsMemo->Peer().Handle();
+    const HWND edit = WindowOf(*form.HostsMemo);
     for (const TRoute& route : Routes) {
         for (const wchar_t character : {L'\u4E2D', L'\u200E'}) {
             char code[8];
@@ -117,7 +118,7 @@ TEST_F(TextRoutesTest, EveryRouteLeavesOnlyWhatTheCodePageHoldsAndTheSaveWritesI
 TEST_F(TextRoutesTest, ASaveThatWouldWriteAQuestionMarkForACharacterFailsAndWritesNothing) {
     WriteHosts("old\r\n");
     TMainForm& form = ShowWindow();
-    const HWND edit = form.HostsMemo->Peer().Handle();
+    const HWND edit = WindowOf(*form.HostsMemo);
     // A route that the editor does not know: the control's own window procedure, past the editor's.
     WNDCLASSEXW editClass{};
     editClass.cbSize = sizeof editClass;
