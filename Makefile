@@ -22,13 +22,14 @@ deps-windows: $(DEPS)/windows
 
 # A build folder is configured when it has no cache yet or when the options given for it change; after that,
 # CMake configures again by itself when a CMakeLists.txt changes. configure(folder, options, deps set) writes the
-# rules: the folder's options are kept in make-options, rewritten only when they differ, and a configure that fails
-# forgets them, so that the next make tries again.
+# rules: the folder's options are kept in make-options, rewritten only when they differ, and make-configured says
+# when they were last given to CMake (the cache itself is CMake's: a newer cache would make it configure again). A
+# configure that fails forgets the options, so that the next make tries again.
 define configure
 $(1)/make-options: FORCE
 	@mkdir -p $(1)
 	@echo '$(2)' | cmp -s - $$@ || echo '$(2)' > $$@
-$(1)/CMakeCache.txt: $(1)/make-options | $(DEPS)/$(3)
+$(1)/make-configured: $(1)/make-options $(if $(wildcard $(1)/CMakeCache.txt),,FORCE) | $(DEPS)/$(3)
 	@cmake -S . -B $(1) $(2) > /dev/null || { rm -f $(1)/make-options; exit 1; }
 	@touch $$@
 endef
@@ -51,7 +52,7 @@ $(eval $(call configure,$(PACKAGE_BUILD),$(PACKAGE_OPTIONS),linux))
 $(eval $(call configure,build-fuzz,-DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo,fuzz))
 $(eval $(call configure,$(WINDOWS_BUILD),$(WINDOWS_OPTIONS),windows))
 
-build: $(BUILD)/CMakeCache.txt
+build: $(BUILD)/make-configured
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Both suites: the Linux one, then the Windows one under Wine.
@@ -66,7 +67,7 @@ bench: build
 	@sh bench/OnDisplay.sh $(BUILD)/plomrik-bench
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: build-sanitize/CMakeCache.txt
+sanitize: build-sanitize/make-configured
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -94,14 +95,14 @@ uninstall:
 
 # The Debian package, from a build of the program alone in a folder of its own, with Debian's hardening flags:
 # $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb.
-package: $(PACKAGE_BUILD)/CMakeCache.txt
+package: $(PACKAGE_BUILD)/make-configured
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	@cd $(PACKAGE_BUILD) && cpack -G DEB > /dev/null
 	@ls $(PACKAGE_BUILD)/plomrik_*.deb
 
 # The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
 FUZZ_SECONDS ?= 30
-fuzz: build-fuzz/CMakeCache.txt
+fuzz: build-fuzz/make-configured
 	@cmake --build build-fuzz -j $(JOBS)
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
@@ -111,7 +112,7 @@ format-check: $(DEPS)/linux
 
 # The Windows build, cross-compiled with mingw-w64 in build-windows/: plomrik.exe and the tests, which `make test`
 # runs under Wine.
-windows: $(WINDOWS_BUILD)/CMakeCache.txt
+windows: $(WINDOWS_BUILD)/make-configured
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Windows build's load benchmark under Wine, against a bare edit control; apart from `make bench` and the tests,
