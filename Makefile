@@ -5,21 +5,58 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # CI sets WERROR=ON: warnings fail the build there, not on users' machines.
 WERROR ?= OFF
-OPTIONS = -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
+OPTIONS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
-.PHONY: run run-windows test deps deps-windows windows configure build bench bench-windows sanitize screenshot install uninstall package fuzz format-check
+.DEFAULT_GOAL := build
+.PHONY: run run-windows test deps deps-windows windows build bench bench-windows sanitize screenshot install uninstall \
+        package fuzz format-check FORCE
 
-deps:
-	@sh tools/install-deps.sh
+# The packages are checked once, and again only when the list of them changes: a stamp per set, in a folder of
+# its own beside the build folders.
+DEPS = build-deps
+$(DEPS)/%: tools/install-deps.sh
+	@sh tools/install-deps.sh $(subst linux,,$*)
+	@mkdir -p $(DEPS) && touch $@
+deps: $(DEPS)/linux
+deps-windows: $(DEPS)/windows
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(OPTIONS) > /dev/null
+# A build folder is configured when it has no cache yet or when the options given for it change; after that,
+# CMake configures again by itself when a CMakeLists.txt changes. configure(folder, options, deps set) writes the
+# rules: the folder's options are kept in make-options, rewritten only when they differ, and make-configured says
+# when they were last given to CMake (the cache itself is CMake's: a newer cache would make it configure again). A
+# configure that fails forgets the options, so that the next make tries again.
+define configure
+$(1)/make-options: FORCE
+	@mkdir -p $(1)
+	@echo '$(2)' | cmp -s - $$@ || echo '$(2)' > $$@
+$(1)/make-configured: $(1)/make-options $(if $(wildcard $(1)/CMakeCache.txt),,FORCE) | $(DEPS)/$(3)
+	@cmake -S . -B $(1) $(2) > /dev/null || { rm -f $(1)/make-options; exit 1; }
+	@touch $$@
+endef
 
-build: configure
+# Debian's hardening flags (dpkg-buildflags, with immediate binding), for the package's build; asked for by the
+# configure's shell, once the deps have brought dpkg-buildflags.
+HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
+BUILD_FLAGS = $$$$($(HARDENING) dpkg-buildflags --get $(1))
+PACKAGE_BUILD ?= build-package
+PACKAGE_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR) \
+  "-DCMAKE_CXX_FLAGS=$(call BUILD_FLAGS,CPPFLAGS) $(call BUILD_FLAGS,CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(call BUILD_FLAGS,LDFLAGS)"
+WINDOWS_BUILD ?= build-windows
+WINDOWS_OPTIONS = -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+  -DPLOMRIK_BENCH=ON -DPLOMRIK_WERROR=$(WERROR)
+
+$(eval $(call configure,$(BUILD),$(OPTIONS),linux))
+$(eval $(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DPLOMRIK_SANITIZE=ON $(OPTIONS),linux))
+$(eval $(call configure,$(PACKAGE_BUILD),$(PACKAGE_OPTIONS),linux))
+$(eval $(call configure,build-fuzz,-DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo,fuzz))
+$(eval $(call configure,$(WINDOWS_BUILD),$(WINDOWS_OPTIONS),windows))
+
+build: $(BUILD)/make-configured
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Both suites: the Linux one, then the Windows one under Wine.
-test: deps-windows build windows
+test: build windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -30,8 +67,7 @@ bench: build
 	@sh bench/OnDisplay.sh $(BUILD)/plomrik-bench
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLOMRIK_SANITIZE=ON $(OPTIONS) > /dev/null
+sanitize: build-sanitize/make-configured
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -43,9 +79,13 @@ sanitize: deps
 screenshot: build
 	@$(BUILD)/plomrik-screenshot tools/sample-hosts docs/window.png
 
-# Installs the program under PREFIX (DESTDIR, when set, is put in front), and keeps the list of files for
-# uninstall: the install test and cpack write CMake's own list anew.
-install: build
+# Installs what `make` built under PREFIX (DESTDIR, when set, is put in front), building nothing: run as root, a
+# build would leave root's files in the build folder. It keeps the list of files for uninstall: the install test and
+# cpack write CMake's own list anew.
+install:
+	@[ -x $(BUILD)/plomrik ] && [ -f $(BUILD)/cmake_install.cmake ] || \
+	  { echo "Nothing is built in $(BUILD)/ to install: run 'make' first, as yourself, then 'sudo make install'." >&2; \
+	    exit 1; }
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-by-make.txt
 
@@ -53,39 +93,26 @@ uninstall:
 	@xargs rm -fv < $(BUILD)/installed-by-make.txt
 	@rmdir --ignore-fail-on-non-empty $$(grep '/doc/plomrik/' $(BUILD)/installed-by-make.txt | sed 's|/[^/]*$$||' | sort -u)
 
-# The Debian package, from a build of the program alone in a folder of its own, with Debian's hardening flags
-# (dpkg-buildflags, with immediate binding): $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb.
-PACKAGE_BUILD ?= build-package
-HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
-package: deps
-	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR) \
-	  "-DCMAKE_CXX_FLAGS=$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(HARDENING) dpkg-buildflags --get LDFLAGS)" > /dev/null
+# The Debian package, from a build of the program alone in a folder of its own, with Debian's hardening flags:
+# $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb.
+package: $(PACKAGE_BUILD)/make-configured
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	@cd $(PACKAGE_BUILD) && cpack -G DEB > /dev/null
 	@ls $(PACKAGE_BUILD)/plomrik_*.deb
 
 # The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
 FUZZ_SECONDS ?= 30
-fuzz:
-	@sh tools/install-deps.sh fuzz
-	@cmake -S . -B build-fuzz -DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+fuzz: build-fuzz/make-configured
 	@cmake --build build-fuzz -j $(JOBS)
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # The sources in the project's one style (.clang-format); CI fails on any difference.
-format-check: deps
+format-check: $(DEPS)/linux
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The Windows build, cross-compiled with mingw-w64 in build-windows/: plomrik.exe and the tests, which `make test`
 # runs under Wine.
-WINDOWS_BUILD ?= build-windows
-deps-windows:
-	@sh tools/install-deps.sh windows
-
-windows: deps-windows
-	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_BENCH=ON -DPLOMRIK_WERROR=$(WERROR) > /dev/null
+windows: $(WINDOWS_BUILD)/make-configured
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Windows build's load benchmark under Wine, against a bare edit control; apart from `make bench` and the tests,

@@ -2,15 +2,6 @@
 # under Wine. It needs no Qt; the Linux build and its tests are not part of it. Configured by `make windows` with MingwW64Toolchain.cmake.
 include(CTest)
 
-add_library(PlomrikOptions INTERFACE)
-target_compile_options(PlomrikOptions INTERFACE -Wall -Wextra)
-# The program's strings are UTF-16 at the system boundary, and no call may fall back to the ANSI code page.
-target_compile_definitions(PlomrikOptions INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                           _WIN32_WINNT=0x0601)
-if(PLOMRIK_WERROR)
-    target_compile_options(PlomrikOptions INTERFACE -Werror)
-endif()
-
 enable_language(RC)
 add_subdirectory(platform)
 add_subdirectory(document)

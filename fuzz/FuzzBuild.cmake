@@ -5,11 +5,6 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "The fuzz build needs clang for libFuzzer: configure it with -DCMAKE_CXX_COMPILER=clang++-14")
 endif()
 
-add_library(PlomrikOptions INTERFACE)
-target_compile_options(PlomrikOptions INTERFACE -Wall -Wextra
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-target_link_options(PlomrikOptions INTERFACE -fsanitize=address,undefined)
-
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 add_subdirectory(platform)

@@ -32,88 +32,43 @@ add_test(NAME WineServerEnd COMMAND sh -c "\"$0\" -k; \"$0\" -w; true" ${PLOMRIK
 set_tests_properties(WineServerEnd PROPERTIES FIXTURES_CLEANUP WinePrefix TIMEOUT 60 LABELS windows
                      ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT}")
 # The locales that the rows of the locale tests name, built for Wine to find through LOCPATH.
+set(PLOMRIK_LOCALE_SOURCES en_US ru_RU fi_FI ko_KR ar_SA zh_CN)
 add_test(NAME WineLocales COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/BuildLocales.sh ${PLOMRIK_WINE_LOCALES}
-                                     en_US ru_RU fi_FI ko_KR ar_SA zh_CN)
+                                     ${PLOMRIK_LOCALE_SOURCES})
 set_tests_properties(WineLocales PROPERTIES FIXTURES_SETUP WineLocales TIMEOUT 180 LABELS windows)
 
-add_library(PlomrikWindowsTestMain STATIC support/WindowsTestMain.cpp)
-target_link_libraries(PlomrikWindowsTestMain PUBLIC GTest::gtest PRIVATE PlomrikOptions)
-# Temporary folders, the file services' faults, and the second process of the sharing tests, which the test programs
-# find beside themselves.
-add_library(PlomrikTestSupport STATIC support/TempDir.h support/TempDir.cpp support/Utf16.h support/Utf16.cpp
-            support/FileFaults.h support/FileFaults.cpp
-            support/SecondProcess.h support/win32/SecondProcess.cpp
-            support/win32/FileHolder.h support/win32/FileHolderClient.cpp)
-target_include_directories(PlomrikTestSupport PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(PlomrikTestSupport PUBLIC PlomrikPlatform PRIVATE PlomrikOptions)
-add_executable(FileHolder support/win32/FileHolder.cpp)
-target_link_options(FileHolder PRIVATE -municode)
-target_link_libraries(FileHolder PRIVATE PlomrikOptions)
-set_target_properties(FileHolder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-add_dependencies(PlomrikTestSupport FileHolder)
-add_test(NAME FileHolder.Imports COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/CheckImports.sh ${PLOMRIK_OBJDUMP}
-                                          $<TARGET_FILE:FileHolder>)
-set_tests_properties(FileHolder.Imports PROPERTIES TIMEOUT 60 LABELS windows)
-
-# plomrik_test(Name SOURCES ... LIBRARIES ... [LOCALES lang... LOCALE_FILTER pattern]): a Windows test program and
-# its run; each LOCALES entry runs the cases that LOCALE_FILTER selects once more, with LANG naming that locale.
-function(plomrik_test name)
-    cmake_parse_arguments(TEST "" "LOCALE_FILTER" "SOURCES;LIBRARIES;LOCALES" ${ARGN})
-    add_executable(${name} ${TEST_SOURCES})
+# plomrik_add_wine_runs(Name [WINDOWED] [LABELS label...] [LOCALES lang... LOCALE_FILTER pattern]): the runs of the
+# test program Name under Wine, for plomrik_test. A WINDOWED program runs on an X display (RunOnDisplay.sh); each
+# LOCALES entry runs the cases that LOCALE_FILTER selects once more, with LANG naming that locale.
+function(plomrik_add_wine_runs name)
+    cmake_parse_arguments(RUN "WINDOWED" "LOCALE_FILTER" "LABELS;LOCALES" ${ARGN})
     # wmain, as the program's: the run-time library then takes its wide copy of the environment at start.
     target_link_options(${name} PRIVATE -municode)
-    target_link_libraries(${name} PRIVATE PlomrikWindowsTestMain ${TEST_LIBRARIES} PlomrikOptions)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
+    set(labels windows ${RUN_LABELS})
+    if(RUN_WINDOWED)
+        list(APPEND labels display)
+        set_property(GLOBAL APPEND PROPERTY PLOMRIK_WINDOWED_PROGRAMS ${name}.exe)
+        # It restarts the prefix's server, so it takes its turn with the other Wine programs.
+        set(command sh ${PLOMRIK_WINE_SCRIPTS}/RunOnDisplay.sh ${PLOMRIK_WINESERVER} ${PLOMRIK_WINE}
+                    $<TARGET_FILE:${name}>)
+    else()
+        set(command ${name})
+    endif()
+    list(REMOVE_DUPLICATES labels)
+    add_test(NAME ${name} COMMAND ${command})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED WinePrefix
                          ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT};LANG=C.UTF-8")
     set(runs ${name})
-    foreach(locale ${TEST_LOCALES})
-        add_test(NAME ${name}.${locale} COMMAND ${name} --gtest_filter=${TEST_LOCALE_FILTER})
+    foreach(locale ${RUN_LOCALES})
+        add_test(NAME ${name}.${locale} COMMAND ${command} --gtest_filter=${RUN_LOCALE_FILTER})
         set_tests_properties(${name}.${locale} PROPERTIES FIXTURES_REQUIRED "WinePrefix;WineLocales"
                              ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT};LANG=${locale};LOCPATH=${PLOMRIK_WINE_LOCALES}")
         list(APPEND runs ${name}.${locale})
     endforeach()
-    set_tests_properties(${runs} PROPERTIES TIMEOUT 300 LABELS windows RESOURCE_LOCK WineUserLocale
+    set_tests_properties(${runs} PROPERTIES TIMEOUT 300 LABELS "${labels}" RESOURCE_LOCK WineUserLocale
                          ENVIRONMENT_MODIFICATION "${PLOMRIK_WINE_UNSET}")
     # A program that imports a DLL that Windows does not ship would not start on a machine without it.
     add_test(NAME ${name}.Imports
              COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/CheckImports.sh ${PLOMRIK_OBJDUMP} $<TARGET_FILE:${name}>)
     set_tests_properties(${name}.Imports PROPERTIES TIMEOUT 60 LABELS windows)
 endfunction()
-
-# plomrik_widget_test(Name [OWN_APPLICATION] SOURCES ... LIBRARIES ...): a Windows test program of the widgets, run
-# on an X display (RunOnDisplay.sh) with the application object over the system's controls, or, with
-# OWN_APPLICATION, with none, for cases that make their own.
-add_library(PlomrikWidgetTestMain STATIC support/win32/WidgetTestMain.cpp)
-target_link_libraries(PlomrikWidgetTestMain PUBLIC GTest::gtest PlomrikWidgets PRIVATE PlomrikOptions)
-add_library(PlomrikWidgetDriver STATIC support/WidgetDriver.h support/win32/WidgetDriver.cpp)
-target_include_directories(PlomrikWidgetDriver PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(PlomrikWidgetDriver PUBLIC PlomrikWidgets PRIVATE PlomrikWidgetsWin32 PlomrikTestSupport PlomrikOptions)
-function(plomrik_widget_test name)
-    cmake_parse_arguments(TEST "OWN_APPLICATION" "" "SOURCES;LIBRARIES" ${ARGN})
-    add_executable(${name} ${TEST_SOURCES})
-    target_link_options(${name} PRIVATE -municode)
-    if(TEST_OWN_APPLICATION)
-        target_link_libraries(${name} PRIVATE PlomrikWindowsTestMain)
-    else()
-        target_link_libraries(${name} PRIVATE PlomrikWidgetTestMain PlomrikWidgetDriver)
-    endif()
-    target_link_libraries(${name} PRIVATE ${TEST_LIBRARIES} PlomrikOptions)
-    set_property(GLOBAL APPEND PROPERTY PLOMRIK_WINDOWED_PROGRAMS ${name}.exe)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${name} COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/RunOnDisplay.sh ${PLOMRIK_WINESERVER} ${PLOMRIK_WINE}
-                                  $<TARGET_FILE:${name}>)
-    # It restarts the prefix's server, so it takes its turn with the other Wine programs.
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300 LABELS "windows;display"
-                         RESOURCE_LOCK WineUserLocale ENVIRONMENT "${PLOMRIK_WINE_ENVIRONMENT};LANG=C.UTF-8"
-                         ENVIRONMENT_MODIFICATION "${PLOMRIK_WINE_UNSET}")
-    add_test(NAME ${name}.Imports
-             COMMAND sh ${PLOMRIK_WINE_SCRIPTS}/CheckImports.sh ${PLOMRIK_OBJDUMP} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}.Imports PROPERTIES TIMEOUT 60 LABELS windows)
-endfunction()
-
-add_subdirectory(platform)
-add_subdirectory(document)
-add_subdirectory(ui)
-add_subdirectory(app)

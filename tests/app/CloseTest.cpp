@@ -1,5 +1,6 @@
 // The real program on a real X display: closed as a window manager closes it, it ends with exit code 0.
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,81 +59,8 @@ private:
     std::optional<int> FStatus;
 };
 
-/// The top-level window whose name is title, searched through the whole tree.
-Window FindWindow(Display* display, Window parent, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match)
-            return parent;
-    }
-    Window root, up, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = FindWindow(display, children[i], title);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-/// An X server of the test's own, without a window manager, and a connection to it.
-class TXServer {
-public:
-    TXServer() {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        FServer = std::make_unique<TChild>([&] {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-        });
-        close(pipeFds[1]);
-        // The server writes the number and the line feed apart: closing before the line feed would end it.
-        std::string number;
-        char byte = 0;
-        while (read(pipeFds[0], &byte, 1) == 1 && byte != '\n')
-            number += byte;
-        close(pipeFds[0]);
-        if (number.empty())
-            return;
-        FName = ":" + number;
-        FDisplay = XOpenDisplay(FName.c_str());
-    }
-    ~TXServer() {
-        if (FDisplay)
-            XCloseDisplay(FDisplay);
-    }
-    TXServer(const TXServer&) = delete;
-    TXServer& operator=(const TXServer&) = delete;
-
-    /// The connection, or null when the server did not start.
-    Display* X() const { return FDisplay; }
-    const std::string& Name() const { return FName; }
-
-    /// Sends the close request that a window manager sends when the user closes the window.
-    void SendClose(Window window) const {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(FDisplay, window, False, NoEventMask, &message);
-        XFlush(FDisplay);
-    }
-
-private:
-    std::unique_ptr<TChild> FServer;
-    std::string FName;
-    Display* FDisplay = nullptr;
-};
+/// Sends the close request that a window manager sends when the user closes the window.
+void SendClose(Display* x, Window window) { SendProtocolMessage(x, window, "WM_DELETE_WINDOW", CurrentTime, 0); }
 
 /// A hosts file in a temporary system drive.
 class THostsDrive {
@@ -179,7 +106,7 @@ Window WaitForMappedWindow(Display* x, const char* title, std::chrono::seconds t
         while (XPending(x) > 0) {
             XEvent event{};
             XNextEvent(x, &event);
-            if (event.type == MapNotify && FindWindow(x, event.xmap.window, title) == event.xmap.window)
+            if (event.type == MapNotify && FindWindow(x, event.xmap.window, title, false) == event.xmap.window)
                 return event.xmap.window;
         }
         pollfd wait{fd, POLLIN, 0};
@@ -199,12 +126,12 @@ TEST(CloseTest, ClosingTheWindowAsAWindowManagerDoesEndsTheProgramWithZero) {
 
     Window window = 0;
     for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
-        window = FindWindow(x, DefaultRootWindow(x), "Plomrik");
+        window = FindWindow(x, DefaultRootWindow(x), "Plomrik", false);
         if (!window)
             std::this_thread::sleep_for(50ms);
     }
     ASSERT_NE(window, 0u) << "the program's window did not appear";
-    server.SendClose(window);
+    SendClose(x, window);
 
     const std::optional<int> status = program->Wait(30s);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
@@ -229,13 +156,13 @@ TEST(CloseTest, EveryCloseRequestSentAsSoonAsTheWindowMapsEndsTheProgramWithZero
         ASSERT_NE(window, 0u) << "the program's window did not appear";
         // Qt's own unmapped windows, named after the program too, list no protocols: a request sent there is lost.
         ASSERT_TRUE(TakesCloseRequests(x, window));
-        server.SendClose(window);
+        SendClose(x, window);
         std::optional<int> status = program->Wait(10s);
         if (!status) {
             ++ignored;
             ADD_FAILURE() << "the close request was ignored";
             // A second request, as a user would make, so that the run goes on with the next program.
-            server.SendClose(window);
+            SendClose(x, window);
             status = program->Wait(10s);
         }
         ASSERT_TRUE(status.has_value()) << "the program did not end";

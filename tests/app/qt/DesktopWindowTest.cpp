@@ -1,6 +1,7 @@
 // The real program's window on a real X server, as the desktop sees it: under a window manager, its outer frame
 // centred on the screen; its icon, for task bars and window switchers.
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,50 +81,14 @@ std::vector<long> Property(Display* x, Window window, const char* name) {
     return items;
 }
 
-/// The client window on screen whose name is title, searched through the whole tree. Qt names every window of the
-/// program by the application's name while it has no title of its own, the menus' unmapped popups too.
-Window FindWindow(Display* x, Window parent, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(x, parent, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        XWindowAttributes attributes{};
-        if (match && XGetWindowAttributes(x, parent, &attributes) && attributes.map_state == IsViewable &&
-            !attributes.override_redirect)
-            return parent;
-    }
-    Window root, up, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(x, parent, &root, &up, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = FindWindow(x, children[i], title);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
 /// An X server of 1024 x 768, optionally with a window manager, and the program on it.
 class DesktopWindowTest : public testing::Test {
 protected:
     void Start(bool windowManager) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        FServer =
-            std::make_unique<TProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                                                "0", "1024x768x24", "-nolisten", "tcp"},
-                                       [&] { close(fds[0]); });
-        close(fds[1]);
-        std::string number;
-        char byte = 0;
-        while (read(fds[0], &byte, 1) == 1 && byte != '\n')
-            number += byte;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start; it comes with the package xvfb";
-        FDisplay = ":" + number;
-        X = XOpenDisplay(FDisplay.c_str());
-        ASSERT_NE(X, nullptr);
+        FServer = std::make_unique<TXServer>();
+        X = FServer->X();
+        ASSERT_NE(X, nullptr) << "Xvfb did not start; it comes with the package xvfb";
+        FDisplay = FServer->Name();
         // A window may go between finding it in the tree and asking about it (the program's and the manager's
         // passing windows): Xlib's default handler would end the test for it, where the question only fails.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -143,15 +107,13 @@ protected:
             setenv("SystemDrive", FDrive.Path().c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
         });
-        ASSERT_TRUE(WaitUntil([&] { return (Client = FindWindow(X, root, "Plomrik")) != 0; }))
+        ASSERT_TRUE(WaitUntil([&] { return (Client = FindWindow(X, root, "Plomrik", true)) != 0; }))
             << "the program's window did not appear";
     }
 
     void TearDown() override {
         FProgram.reset();
         FManager.reset();
-        if (X)
-            XCloseDisplay(X);
         FServer.reset();
     }
 
@@ -189,22 +151,14 @@ protected:
         // The answer goes to the root window, for those who listen to its structure (Qt) or its substructure.
         XSelectInput(X, root, StructureNotifyMask | SubstructureNotifyMask);
         const long stamp = ++FPings;
-        XEvent ping{};
-        ping.xclient.type = ClientMessage;
-        ping.xclient.window = Client;
-        ping.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
-        ping.xclient.format = 32;
-        ping.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "_NET_WM_PING", False));
-        ping.xclient.data.l[1] = stamp;
-        ping.xclient.data.l[2] = static_cast<long>(Client);
-        XSendEvent(X, Client, False, NoEventMask, &ping);
-        XFlush(X);
+        SendProtocolMessage(X, Client, "_NET_WM_PING", stamp, static_cast<long>(Client));
+        const long ping = static_cast<long>(XInternAtom(X, "_NET_WM_PING", False));
         return WaitUntil([&] {
             while (XPending(X)) {
                 XEvent event{};
                 XNextEvent(X, &event);
-                if (event.type == ClientMessage && event.xclient.window == root &&
-                    event.xclient.data.l[0] == ping.xclient.data.l[0] && event.xclient.data.l[1] == stamp)
+                if (event.type == ClientMessage && event.xclient.window == root && event.xclient.data.l[0] == ping &&
+                    event.xclient.data.l[1] == stamp)
                     return true;
             }
             return false;
@@ -228,7 +182,8 @@ private:
     long FPings = 0;
     TTempDir FDrive;
     std::string FDisplay;
-    std::unique_ptr<TProcess> FServer, FManager, FProgram;
+    std::unique_ptr<TXServer> FServer;
+    std::unique_ptr<TProcess> FManager, FProgram;
 };
 
 } // namespace

@@ -2,9 +2,10 @@
 # The program as a screen reader meets it: a private session bus with the assistive-technology bus on it,
 # accessibility enabled before the program starts, an X server, and a client over AT-SPI that reads the editor and
 # types into it. ScreenReaderTest.sh program client.py [late]; with "late", the program starts before accessibility
-# is enabled, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as the README tells a user whose reader comes later. Exits 77
+# is enabled, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as docs/window.md tells a user whose reader comes later. Exits 77
 # (skipped), with the reason, only when the buses cannot start.
 set -u
+. "$(dirname "$0")/../../Xvfb.sh"
 program=$1
 client=$2
 late=${3:-}
@@ -29,19 +30,12 @@ work=$(mktemp -d)
 pids=""
 finish() {
     for pid in $pids; do kill "$pid" 2>/dev/null; done
+    StopXvfb
     rm -rf "$work"
 }
 trap finish EXIT
 # The program's own bus clients may not outlive the session's.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids="$pids $!"
-tries=600
-while [ ! -s "$work/display" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || { echo "Xvfb did not start; it comes with the package xvfb" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+StartXvfb "$work" || exit 1
 "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
 pids="$pids $!"
 tries=100

@@ -7,19 +7,19 @@
 # PLOMRIK_WINE_DISPLAY names an X display to use; without it the test starts an Xvfb of its own, as the test
 # changes the display's keyboard layout.
 set -u
+. "$(dirname "$0")/../../Xvfb.sh"
 wine=$1
 wineserver=$2
 program=$3
 prefix=$4
 work=$(mktemp -d)
-xvfb=""
 pid=""
 finish() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     # The prefix's next programs get a server of their own, whose desktop knows no display that is about to go.
     "$wineserver" -k 2>/dev/null
     "$wineserver" -w 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    StopXvfb
     rm -rf "$work"
 }
 trap finish EXIT
@@ -45,10 +45,7 @@ ended() {
 if [ -n "${PLOMRIK_WINE_DISPLAY:-}" ]; then
     DISPLAY=$PLOMRIK_WINE_DISPLAY
 else
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    xvfb=$!
-    await '[ -s "$work/display" ]' || fail "Xvfb did not start; it comes with the package xvfb"
-    DISPLAY=":$(cat "$work/display")"
+    StartXvfb "$work" || fail "no X display for the test"
 fi
 export DISPLAY
 # Wine's desktop process, which every window of the prefix goes through, takes the display of the server's first
