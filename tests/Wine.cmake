@@ -40,7 +40,8 @@ add_library(PlomrikWindowsTestMain STATIC support/WindowsTestMain.cpp)
 target_link_libraries(PlomrikWindowsTestMain PUBLIC GTest::gtest PRIVATE PlomrikOptions)
 # Temporary folders, the file services' faults, and the second process of the sharing tests, which the test programs
 # find beside themselves.
-add_library(PlomrikTestSupport STATIC support/TempDir.h support/TempDir.cpp support/Utf16.h support/Utf16.cpp
+add_library(PlomrikTestSupport STATIC support/TempDir.h support/TempDir.cpp support/FileText.h support/FileText.cpp
+            support/Utf16.h support/Utf16.cpp
             support/FileFaults.h support/FileFaults.cpp support/win32/FileFaults.cpp
             support/SecondProcess.h support/win32/SecondProcess.cpp
             support/win32/FileHolder.h support/win32/FileHolderClient.cpp)
