@@ -36,8 +36,8 @@ public:
         ~TNewText();
         TNewText(const TNewText&) = delete;
         TNewText& operator=(const TNewText&) = delete;
-        /// Adds ANSI bytes (no NUL) at the end; false, taking nothing more, once the text is above Capacity or
-        /// memory runs out.
+        /// Adds ANSI bytes (no NUL) at the end; false, taking nothing more, when memory runs out or the text is
+        /// found above Capacity, which Commit finds at the latest.
         bool Append(std::string_view ansi);
         /// Makes the text built the editor's whole text and empties the undo history; false, with the old text,
         /// caret and undo history kept, after a failed Append or when memory runs out. A text not committed goes

@@ -521,7 +521,7 @@ bool TMemo::TNewText::Append(std::string_view ansi) {
             bytes = state.Converted;
         }
         // The document reports exhausted memory as its status, not by throwing.
-        if (bytes.size() <= TMemo::Capacity - state.Appended &&
+        if (state.Appended <= TMemo::Capacity && bytes.size() <= TMemo::Capacity - state.Appended &&
             (bytes.empty() || state.Loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size())) ==
                                   QsciScintillaBase::SC_STATUS_OK)) {
             state.Appended += bytes.size();

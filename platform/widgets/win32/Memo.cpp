@@ -398,8 +398,11 @@ TMemo::TNewText::~TNewText() = default;
 
 bool TMemo::TNewText::Append(std::string_view ansi) {
     TState& state = *FState;
-    if (state.Failed)
+    // Each UTF-8 character is at least as long as the ANSI one; the commit measures the UTF-8 length itself.
+    if (state.Failed || state.Text.size() > Capacity || ansi.size() > Capacity - state.Text.size()) {
+        state.Failed = true;
         return false;
+    }
     try {
         state.Text.append(ansi);
     } catch (const std::bad_alloc&) {
