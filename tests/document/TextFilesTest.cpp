@@ -256,6 +256,7 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
             const std::string path = Dir.File("hosts");
             WriteBytes(path, before);
             Views.Editor.Text = when.Editor;
+            Views.Editor.CapacityAsks = 0;
             bool changed = false;
             bool loaded = false;
             int reads = 0;
@@ -284,6 +285,8 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
             EXPECT_TRUE(Views.Editor.Text == (emptied ? when.Editor : NormaliseLineBreaks(now)))
                 << "the editor holds " << Views.Editor.Text.size() << " bytes";
             EXPECT_EQ(Views.Status.Text, Stamped(emptied ? MsgOpenFailed() : MsgFileOpened()));
+            // However many times the file is read, the load asks what the editor holds once.
+            EXPECT_EQ(Views.Editor.CapacityAsks, 1);
         }
 }
 
