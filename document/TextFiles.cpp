@@ -3,7 +3,6 @@
 #include "document/DocumentViews.h"
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -23,76 +22,7 @@
 
 namespace {
 
-enum TByteClass : std::uint8_t { bcPlain, bcCr, bcLf, bcLead };
-
-std::array<TByteClass, 256> ByteClasses(bool (*isLeadByte)(unsigned char)) {
-    std::array<TByteClass, 256> classes{};
-    for (int byte = 0; byte < 256; ++byte)
-        classes[static_cast<std::size_t>(byte)] = isLeadByte(static_cast<unsigned char>(byte)) ? bcLead : bcPlain;
-    classes['\r'] = bcCr;
-    classes['\n'] = bcLf;
-    return classes;
-}
-
-bool NoLeadBytes(unsigned char) { return false; }
-
-/// Byte by byte, for text with lone CRs or in a code page with lead bytes.
-String NormaliseByteByByte(String text, bool (*isLeadByte)(unsigned char)) {
-    const auto classes = ByteClasses(isLeadByte);
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-
-    // The first pass counts the breaks that need a byte more; most files need none and are kept as they are.
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        switch (classes[in[i]]) {
-        case bcCr:
-            if (i + 1 < size && in[i + 1] == '\n')
-                ++i;
-            else
-                ++missing;
-            break;
-        case bcLf:
-            ++missing;
-            break;
-        case bcLead:
-            ++i;
-            break;
-        case bcPlain:
-            break;
-        }
-    }
-    if (missing == 0)
-        return text;
-
-    String result;
-    ReserveRoom(result, size + missing);
-    result.resize(size + missing);
-    char* out = result.data();
-    for (std::size_t i = 0; i < size; ++i) {
-        switch (classes[in[i]]) {
-        case bcCr:
-            if (i + 1 < size && in[i + 1] == '\n')
-                ++i;
-            [[fallthrough]];
-        case bcLf:
-            *out++ = '\r';
-            *out++ = '\n';
-            break;
-        case bcLead:
-            *out++ = static_cast<char>(in[i]);
-            if (i + 1 < size)
-                *out++ = static_cast<char>(in[++i]);
-            break;
-        case bcPlain:
-            *out++ = static_cast<char>(in[i]);
-            break;
-        }
-    }
-    return result;
-}
-
-/// The line breaks of a text in a code page without lead bytes.
+/// The line breaks of a text.
 struct TBreakCount {
     std::size_t CarriageReturns = 0, LineFeeds = 0, Pairs = 0;
     /// Whether every break is CR LF already.
@@ -141,139 +71,77 @@ TBreakCount CountBreaks(std::string_view text) {
     return count;
 }
 
-/// A text of a code page without lead bytes with its breaks made CR LF, into result.
-void NormaliseSingleByteInto(std::string_view text, const TBreakCount& count, String& result) {
-    if (count.CarriageReturns != 0) {
-        result = NormaliseByteByByte(String(text), NoLeadBytes);
+/// The text with its breaks made CR LF, into result; count is the text's.
+void NormaliseInto(std::string_view text, const TBreakCount& count, String& result) {
+    // Each lone CR and each lone LF takes a byte more.
+    const std::size_t missing = count.CarriageReturns + count.LineFeeds - 2 * count.Pairs;
+    ReserveRoom(result, text.size() + missing);
+    result.resize(text.size() + missing);
+    char* out = result.data();
+    const char* line = text.data();
+    const char* const end = line + text.size();
+    if (count.CarriageReturns == 0) {
+        // LF alone, as published blocklists have it: each line is copied whole and CR LF put after it.
+        for (const char* feed; (feed = static_cast<const char*>(std::memchr(line, '\n', end - line)));
+             line = feed + 1) {
+            std::memcpy(out, line, static_cast<std::size_t>(feed - line));
+            out += feed - line;
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        std::memcpy(out, line, static_cast<std::size_t>(end - line));
         return;
     }
-    // LF alone, as published blocklists have it: each line is copied whole and CR LF put after it.
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    ReserveRoom(result, text.size() + count.LineFeeds);
-    result.resize(text.size() + count.LineFeeds);
-    char* out = result.data();
-    const char* line = begin;
-    for (const char* feed; (feed = static_cast<const char*>(std::memchr(line, '\n', end - line))); line = feed + 1) {
-        std::memcpy(out, line, static_cast<std::size_t>(feed - line));
-        out += feed - line;
-        *out++ = '\r';
-        *out++ = '\n';
+    for (; line != end; ++line) {
+        if (*line == '\r' || *line == '\n') {
+            // A CR takes the LF after it into its one break.
+            if (*line == '\r' && line + 1 != end && line[1] == '\n')
+                ++line;
+            *out++ = '\r';
+            *out++ = '\n';
+        } else {
+            *out++ = *line;
+        }
     }
-    std::memcpy(out, line, static_cast<std::size_t>(end - line));
-}
-
-/// The usual case, a code page without lead bytes.
-String NormaliseSingleByte(String text) {
-    const TBreakCount count = CountBreaks(text);
-    if (count.Uniform())
-        return text;
-    String result;
-    NormaliseSingleByteInto(text, count, result);
-    return result;
-}
-
-bool HasLeadBytes(bool (*isLeadByte)(unsigned char)) {
-    for (int byte = 0; byte < 256; ++byte)
-        if (byte != '\r' && byte != '\n' && isLeadByte(static_cast<unsigned char>(byte)))
-            return true;
-    return false;
 }
 
 } // namespace
 
-String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char)) {
-    for (int byte = 0; byte < 256; ++byte)
-        if (isLeadByte(static_cast<unsigned char>(byte)))
-            return NormaliseByteByByte(std::move(text), isLeadByte);
-    return NormaliseSingleByte(std::move(text));
+String NormaliseLineBreaks(String text) {
+    const TBreakCount count = CountBreaks(text);
+    if (count.Uniform())
+        return text;
+    String result;
+    NormaliseInto(text, count, result);
+    return result;
 }
 
-TLineBreakStream::TLineBreakStream(bool (*isLeadByte)(unsigned char))
-    : FIsLeadByte(isLeadByte),
-      FLeadBytes(HasLeadBytes(isLeadByte)) {}
-
-void TLineBreakStream::Put(std::string_view piece, const TOut& out) {
-    if (FLeadBytes) {
-        String text = std::move(FHeld);
-        FHeld.clear();
-        text.append(piece);
-        const std::size_t waiting = Waiting(text);
-        FHeld.assign(text, text.size() - waiting, waiting);
-        text.resize(text.size() - waiting);
-        const String normalised = NormaliseLineBreaks(std::move(text), FIsLeadByte);
-        if (!normalised.empty())
-            out(normalised);
-        return;
-    }
+TLineBreakStream::TParts TLineBreakStream::Put(std::string_view piece) {
+    TParts parts;
     if (piece.empty())
-        return;
+        return parts;
     // A CR that ended the piece before is one break with the LF that may start this one.
-    if (!FHeld.empty()) {
-        FHeld.clear();
-        out("\r\n");
+    if (FHeldCr) {
+        FHeldCr = false;
+        parts[0] = "\r\n";
         if (piece.front() == '\n')
             piece.remove_prefix(1);
     }
     if (!piece.empty() && piece.back() == '\r') {
-        FHeld = "\r";
+        FHeldCr = true;
         piece.remove_suffix(1);
     }
     const TBreakCount count = CountBreaks(piece);
     if (count.Uniform()) {
-        if (!piece.empty())
-            out(piece);
-        return;
+        parts[1] = piece;
+        return parts;
     }
-    NormaliseSingleByteInto(piece, count, FMended);
-    out(FMended);
+    NormaliseInto(piece, count, FMended);
+    parts[1] = FMended;
+    return parts;
 }
 
-void TLineBreakStream::Finish(const TOut& out) {
-    const String normalised = NormaliseLineBreaks(std::exchange(FHeld, String()), FIsLeadByte);
-    if (!normalised.empty())
-        out(normalised);
-}
-
-String TLineBreakStream::Put(std::string_view piece) {
-    String result;
-    Put(piece, [&](std::string_view bytes) { result.append(bytes); });
-    return result;
-}
-
-String TLineBreakStream::Finish() {
-    String result;
-    Finish([&](std::string_view bytes) { result.append(bytes); });
-    return result;
-}
-
-std::size_t TLineBreakStream::Waiting(const String& text) const {
-    if (text.empty())
-        return 0;
-    // CR and LF are line breaks even where the code page would call them lead bytes, as in the whole text.
-    auto isLead = [this](char byte) {
-        return byte != '\r' && byte != '\n' && FIsLeadByte(static_cast<unsigned char>(byte));
-    };
-    bool leadBytes = false;
-    for (int byte = 0; byte < 256 && !leadBytes; ++byte)
-        leadBytes = isLead(static_cast<char>(byte));
-    if (!leadBytes)
-        return text.back() == '\r' ? 1 : 0;
-    // Where a lead byte takes the byte after it, the pairs are told from the start, as the whole text would be.
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (isLead(text[i])) {
-            if (i + 1 == text.size())
-                return 1;
-            i += 2;
-        } else if (i + 1 == text.size()) {
-            return text[i] == '\r' ? 1 : 0;
-        } else {
-            ++i;
-        }
-    }
-    return 0;
-}
+std::string_view TLineBreakStream::Finish() { return std::exchange(FHeldCr, false) ? "\r\n" : ""; }
 
 namespace {
 
@@ -329,7 +197,6 @@ std::size_t EstimatedLength(const TTextFile& file, std::size_t capacity) {
     start.resize(std::min(start.size(), start.find('\0')));
     std::uint64_t estimate = size;
     if (!start.empty()) {
-        // In a code page with lead bytes a trail byte may look like a break; the estimate errs on the large side.
         const TBreakCount count = CountBreaks(start);
         const std::uint64_t missing = count.LineFeeds + count.CarriageReturns - 2 * count.Pairs;
         // A margin for lines that come out longer than the first ones: a little room is cheaper than a copy.
@@ -338,9 +205,55 @@ std::size_t EstimatedLength(const TTextFile& file, std::size_t capacity) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(estimate, capacity));
 }
 
-/// One load of the open file into the editor; false when the file changed while it was read, with the editor as it
-/// was. cut tells whether the text lost bytes other than NUL after the first NUL, length the text's length.
-bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t& textLength) {
+/// One reading of a file's text from its start, its line breaks made CR LF, a part at a time. A text of more than
+/// capacity bytes before its first NUL fails it, and a file without a size is read no further.
+class TTextReading {
+public:
+    TTextReading(const TTextFile& file, std::size_t capacity) : FPass(file), FCapacity(capacity) {}
+
+    /// The next part of the text, never empty, valid until the next call; false at the text's end. Throws Exception
+    /// as soon as the text is more than the capacity, EReadError when the file cannot be read.
+    bool Next(std::string_view& part) {
+        for (;;) {
+            for (; FPart < FParts.size(); ++FPart)
+                if (!FParts[FPart].empty()) {
+                    part = FParts[FPart++];
+                    return true;
+                }
+            if (FEnded)
+                return false;
+            std::string_view piece;
+            const std::size_t room = FCapacity - FKept;
+            // One byte over the room tells a text that is too large; no more of it is read.
+            if (FPass.Next(piece, room + (room != static_cast<std::size_t>(-1)))) {
+                if (piece.size() > room)
+                    throw Exception("Text too large");
+                FKept += piece.size();
+                FParts = FBreaks.Put(piece);
+            } else {
+                FEnded = true;
+                FParts = {FBreaks.Finish(), {}};
+            }
+            FPart = 0;
+        }
+    }
+    /// Once Next gave false: what the reading told of the file's NULs, and where it ended.
+    TNulReport Finish() { return FPass.Finish(FCapacity); }
+
+private:
+    TTextPass FPass;
+    TLineBreakStream FBreaks;
+    const std::size_t FCapacity;
+    std::size_t FKept = 0;
+    TLineBreakStream::TParts FParts;
+    std::size_t FPart = FParts.size();
+    bool FEnded = false;
+};
+
+/// One load of the open file into the editor, which holds at most capacity bytes; false when the file changed while
+/// it was read, with the editor as it was. cut tells whether the text lost bytes other than NUL after the first
+/// NUL, textLength the text's length.
+bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, bool& cut, std::size_t& textLength) {
     String storage;
     std::string_view current;
     try {
@@ -348,7 +261,6 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t
     } catch (const EUnwritableText&) {
         // A text that no file can equal, which some route let into the editor: the file's text takes its place.
     }
-    const std::size_t capacity = editor.TextCapacity();
     // A file of size 0 may hold bytes all the same (those of proc and sys), made anew by every read.
     const bool sized = file.Size() != 0;
     std::optional<TNulReport> first;
@@ -356,13 +268,10 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t
     if (!current.empty() || !sized) {
         // The first time, the text is measured and compared with the editor's.
         bool equal = true;
-        auto measure = [&](std::string_view normalised) {
-            equal = equal && current.substr(std::min(length, current.size()), normalised.size()) == normalised;
-            length += normalised.size();
-        };
-        TLineBreakStream breaks(IsAnsiLeadByte);
-        first = file.Read(capacity, [&](std::string_view piece) { breaks.Put(piece, measure); });
-        breaks.Finish(measure);
+        TTextReading reading(file, capacity);
+        for (std::string_view part; reading.Next(part); length += part.size())
+            equal = equal && current.substr(std::min(length, current.size()), part.size()) == part;
+        first = reading.Finish();
         if (!file.Unchanged(*first))
             return false;
         // Equal text is left alone, so that the caret and the scroll position stay; a file with a NUL equals no
@@ -376,20 +285,19 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, bool& cut, std::size_t
         // An empty editor equals no file that has bytes: the text goes in at once, sized by the file.
         length = EstimatedLength(file, capacity);
     }
+    // The new text is built apart: the editor shows the old one until the commit, and keeps it when anything fails
+    // on the way.
     const std::unique_ptr<TNewText> text = editor.NewText(length);
     std::size_t appended = 0;
-    bool within = true;
-    auto put = [&](std::string_view normalised) {
-        appended += normalised.size();
-        within = within && text->Append(normalised);
-    };
-    TLineBreakStream breaks(IsAnsiLeadByte);
-    const TNulReport report = file.Read(capacity, [&](std::string_view piece) { breaks.Put(piece, put); });
-    breaks.Finish(put);
+    TTextReading reading(file, capacity);
+    for (std::string_view part; reading.Next(part); appended += part.size())
+        if (!text->Append(part))
+            throw Exception("Text too large");
+    const TNulReport report = reading.Finish();
     // What the two reads saw must be the same file, so that the text is one that the file held.
     if (!file.Unchanged(report) || (first && sized && (report.Reached != first->Reached || appended != length)))
         return false;
-    if (!within || !text->Commit())
+    if (!text->Commit())
         throw Exception("Text too large");
     cut = report.Cut;
     textLength = appended;
@@ -405,6 +313,7 @@ bool LoadFileToMemo(const String& fileName) {
         // The editor holds no NUL: the file's text ends at the first one. The text goes through in pieces, so that
         // a large file is never held whole beside the editor's own copy. A file that another program changes while
         // it is read is read again from a fresh open, a few times, and never shown half old and half new.
+        const std::size_t capacity = editor.TextCapacity();
         bool cut = false;
         std::size_t length = 0;
         bool changed = false;
@@ -417,7 +326,7 @@ bool LoadFileToMemo(const String& fileName) {
             if (changed && file.Size() == 0)
                 continue;
             // A file that changed keeps the editor's text; the next round reads the file as it is now.
-            loaded = LoadOnce(file, editor, cut, length);
+            loaded = LoadOnce(file, editor, capacity, cut, length);
             changed = !loaded;
         }
         editor.Origin = {cut, cut && length == 0};

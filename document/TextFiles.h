@@ -2,38 +2,26 @@
 
 #include "platform/AnsiString.h"
 
-#include <cstddef>
-#include <functional>
+#include <array>
 #include <string_view>
 
 /// The text with every line break made CR LF: a lone CR, a lone LF, each of CR CR LF and LF CR gives two.
-/// isLeadByte names the lead bytes of a double-byte code page, whose trail byte is never taken for CR or LF.
-String NormaliseLineBreaks(String text, bool (*isLeadByte)(unsigned char));
+String NormaliseLineBreaks(String text);
 
-/// NormaliseLineBreaks over a text that comes in pieces: a CR, or a lead byte, that ends a piece waits for the next.
+/// NormaliseLineBreaks over a text that comes in pieces: a CR that ends a piece waits for the next.
 class TLineBreakStream {
 public:
-    /// What takes the normalised bytes, valid only while it runs.
-    using TOut = std::function<void(std::string_view)>;
+    /// The normalised bytes that one piece gives, in order, either of them possibly empty.
+    using TParts = std::array<std::string_view, 2>;
 
-    explicit TLineBreakStream(bool (*isLeadByte)(unsigned char));
-    /// Hands out the normalised bytes of the text so far that no later piece can change; a piece that needs no
-    /// change goes out as it stands, uncopied.
-    void Put(std::string_view piece, const TOut& out);
-    /// Hands out the normalised bytes that wait for no piece any more.
-    void Finish(const TOut& out);
-    /// Put, the bytes handed out gathered in a string.
-    String Put(std::string_view piece);
-    /// Finish, the bytes handed out gathered in a string.
-    String Finish();
+    /// The normalised bytes of the text so far that no later piece can change, valid until the next call; a piece
+    /// that needs no change comes back as it stands, uncopied.
+    TParts Put(std::string_view piece);
+    /// The normalised bytes that wait for no piece any more.
+    std::string_view Finish();
 
 private:
-    std::size_t Waiting(const String& text) const;
-
-    bool (*FIsLeadByte)(unsigned char);
-    /// Whether the code page has lead bytes other than CR and LF, whose pairs are told from the start.
-    bool FLeadBytes = false;
-    String FHeld;
+    bool FHeldCr = false;
     /// The room that a piece with breaks to mend is normalised in, kept from piece to piece.
     String FMended;
 };

@@ -25,10 +25,6 @@ constexpr std::array<char16_t, 0x40> Windows1251Block80 = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // 0xB8
 };
 
-// Byte ranges that open a two-byte character. Windows-1251 has none; a double-byte code page
-// would list its ranges here.
-constexpr std::array<std::pair<unsigned char, unsigned char>, 0> LeadByteRanges = {};
-
 constexpr std::array<char16_t, 0x100> MakeToUnicode() {
     std::array<char16_t, 0x100> table = {};
     for (unsigned byte = 0; byte < 0x80; ++byte)
@@ -61,16 +57,6 @@ constexpr bool IsOneToOne() {
 }
 
 static_assert(IsOneToOne(), "two bytes share a character, so a round trip would lose one");
-
-constexpr std::array<bool, 0x100> MakeLeadBytes() {
-    std::array<bool, 0x100> table = {};
-    for (auto [first, last] : LeadByteRanges)
-        for (unsigned byte = first; byte <= last; ++byte)
-            table[byte] = true;
-    return table;
-}
-
-constexpr std::array<bool, 0x100> LeadBytes = MakeLeadBytes();
 
 // Only the letters a Latin or Cyrillic single-byte code page can hold.
 constexpr char16_t SimpleLowerCase(char16_t character) {
@@ -210,8 +196,6 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 char16_t AnsiToUnicodeChar(unsigned char byte) { return ToUnicode[byte]; }
 
 char UnicodeToAnsiChar(char32_t character) { return character < FromUnicode.size() ? FromUnicode[character] : '?'; }
-
-bool IsAnsiLeadByte(unsigned char byte) { return LeadBytes[byte]; }
 
 char AnsiLowerCase(char byte) { return LowerCase[static_cast<unsigned char>(byte)]; }
 

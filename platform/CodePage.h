@@ -12,8 +12,6 @@
 char16_t AnsiToUnicodeChar(unsigned char byte);
 /// The ANSI byte of a Unicode character, or '?' when the code page lacks it.
 char UnicodeToAnsiChar(char32_t character);
-/// Whether the byte starts a two-byte character in the ANSI code page (never in Windows-1251).
-bool IsAnsiLeadByte(unsigned char byte);
 /// The lower-case form of an ANSI letter (Latin or Cyrillic); any other byte unchanged.
 char AnsiLowerCase(char byte);
 

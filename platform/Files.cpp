@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -76,46 +75,6 @@ bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset, std::uint64_t 
                 reached = file.Size() ? file.Size() : offset;
                 return true;
             }
-        }
-    }
-}
-
-/// Reads from the start, handing on the bytes before the first NUL a piece at a time; throws EReadError, also as
-/// soon as more than limit bytes would be handed on.
-TNulReport ReadPiecesUpToNul(TSystemFile& file, std::size_t limit, const std::function<void(std::string_view)>& piece) {
-    TNulReport report;
-    // Room for the whole of a small file and a byte to see its end, uncleared: most hosts files are a few KB.
-    const std::size_t room = std::clamp<std::uint64_t>(file.Size() + 1, 4096, ReadPiece);
-    const std::unique_ptr<char[]> buffer(new char[room]);
-    std::size_t kept = 0;
-    std::uint64_t offset = 0;
-    for (;;) {
-        // One byte over the limit tells a text that is too large; no more of it is read.
-        const std::size_t want = limit - kept < room ? limit - kept + 1 : room;
-        const std::int64_t got = file.ReadAt(buffer.get(), want, offset);
-        if (got < 0)
-            throw EReadError(ReadError, file.Error());
-        if (got == 0) {
-            report.Reached = offset;
-            return report;
-        }
-        offset += static_cast<std::uint64_t>(got);
-        const auto count = static_cast<std::size_t>(got);
-        const auto* nul = static_cast<const char*>(std::memchr(buffer.get(), '\0', count));
-        const std::size_t before = nul ? static_cast<std::size_t>(nul - buffer.get()) : count;
-        if (before > limit - kept)
-            throw EReadError("Text too large", EFBIG);
-        kept += before;
-        piece(std::string_view(buffer.get(), before));
-        if (nul) {
-            report.HasNul = true;
-            report.Reached = offset;
-            report.Cut =
-                HasOtherThanNul(nul + 1, count - before - 1) ||
-                RestHasOtherThanNul(file, offset, limit - std::min<std::uint64_t>(limit, offset), report.Reached);
-            if (report.Cut && file.Size() != 0)
-                report.Reached = file.Size();
-            return report;
         }
     }
 }
@@ -234,10 +193,6 @@ TTextFile::~TTextFile() = default;
 
 std::size_t TTextFile::Size() const { return static_cast<std::size_t>(FFile->Size()); }
 
-TNulReport TTextFile::Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const {
-    return ReadPiecesUpToNul(*FFile, limit, piece);
-}
-
 String TTextFile::Start(std::size_t count) const {
     String bytes(count, '\0');
     std::size_t size = 0;
@@ -259,12 +214,43 @@ bool TTextFile::Unchanged(const TNulReport& read) const {
     return (FFile->Size() == 0 || read.Reached == FFile->Size()) && FFile->Unchanged();
 }
 
-TFileText ReadFileText(const String& fileName, std::size_t limit) {
-    const TTextFile file(fileName);
-    TFileText result;
-    result.Text.reserve(std::min(file.Size(), limit));
-    static_cast<TNulReport&>(result) = file.Read(limit, [&](std::string_view piece) { result.Text.append(piece); });
-    return result;
+TTextPass::TTextPass(const TTextFile& file)
+    : FFile(*file.FFile),
+      // Room for the whole of a small file and a byte to see its end, uncleared: most hosts files are a few KB.
+      FRoom(static_cast<std::size_t>(std::clamp<std::uint64_t>(FFile.Size() + 1, 4096, ReadPiece))),
+      FBuffer(new char[FRoom]) {}
+
+TTextPass::~TTextPass() = default;
+
+bool TTextPass::Next(std::string_view& piece, std::size_t most) {
+    if (FEnded)
+        return false;
+    const std::int64_t got = FFile.ReadAt(FBuffer.get(), std::clamp<std::size_t>(most, 1, FRoom), FOffset);
+    if (got < 0)
+        throw EReadError(ReadError, FFile.Error());
+    FEnded = got == 0;
+    FOffset += static_cast<std::uint64_t>(got);
+    FReport.Reached = FOffset;
+    const auto count = static_cast<std::size_t>(got);
+    const auto* nul = static_cast<const char*>(std::memchr(FBuffer.get(), '\0', count));
+    const std::size_t before = nul ? static_cast<std::size_t>(nul - FBuffer.get()) : count;
+    if (nul) {
+        FEnded = true;
+        FReport.HasNul = true;
+        FOtherAfterNul = HasOtherThanNul(nul + 1, count - before - 1);
+    }
+    piece = std::string_view(FBuffer.get(), before);
+    return before != 0;
+}
+
+TNulReport TTextPass::Finish(std::uint64_t upTo) {
+    if (FReport.HasNul) {
+        FReport.Cut =
+            FOtherAfterNul || RestHasOtherThanNul(FFile, FOffset, upTo - std::min(upTo, FOffset), FReport.Reached);
+        if (FReport.Cut && FFile.Size() != 0)
+            FReport.Reached = FFile.Size();
+    }
+    return FReport;
 }
 
 void WriteWholeFile(const String& fileName, std::string_view bytes, std::size_t followed) {

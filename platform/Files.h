@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,12 +37,6 @@ struct TNulReport {
     std::uint64_t Reached = 0;
 };
 
-/// What a read keeps of a file: its bytes before the first NUL.
-struct TFileText : TNulReport {
-    /// The bytes before the first NUL; all of them when there is none.
-    String Text;
-};
-
 class TSystemFile;
 
 /// An existing regular file opened for shared reading, whose text can be read from the start more than once.
@@ -57,10 +50,6 @@ public:
 
     /// The size when it was opened; 0 for the files of proc and sys, which do have bytes.
     std::size_t Size() const;
-    /// Hands the bytes before the first NUL on in pieces of at most 1 MB, valid while piece runs; throws
-    /// EReadError, also before handing on more than limit bytes in all. Holes after the first NUL are skipped, and
-    /// a file without a size is read no further than limit bytes in all.
-    TNulReport Read(std::size_t limit, const std::function<void(std::string_view)>& piece) const;
     /// Up to count bytes from the start, fewer where the file ends first, NULs and all; throws EReadError.
     String Start(std::size_t count) const;
     /// Whether the file is as it was when it was opened, and the read that gave the report saw all of it: its
@@ -69,12 +58,37 @@ public:
     bool Unchanged(const TNulReport& read) const;
 
 private:
+    friend class TTextPass;
     std::unique_ptr<TSystemFile> FFile;
 };
 
-/// Reads an existing regular file, opened for shared reading, keeping at most limit bytes; throws EFOpenError,
-/// or EReadError also when more than limit bytes before the first NUL would be kept.
-TFileText ReadFileText(const String& fileName, std::size_t limit);
+/// One reading of a TTextFile from its first byte: the bytes before the first NUL a piece at a time, and then what
+/// follows that NUL.
+class TTextPass {
+public:
+    explicit TTextPass(const TTextFile& file);
+    ~TTextPass();
+    TTextPass(const TTextPass&) = delete;
+    TTextPass& operator=(const TTextPass&) = delete;
+
+    /// The next of the bytes before the first NUL into piece, never empty, at most most of them (at least one) and
+    /// 1 MB, valid until the next call; false once none are left, at the first NUL or the end. Throws EReadError.
+    bool Next(std::string_view& piece, std::size_t most);
+    /// Once Next gave false: what the pass tells of the file's NULs and where it ended. Past the first NUL the bytes
+    /// are looked at, never kept, and the holes skipped; a file without a size is read no further than its first
+    /// upTo bytes, and counts as going on with other bytes beyond them. Throws EReadError.
+    TNulReport Finish(std::uint64_t upTo);
+
+private:
+    TSystemFile& FFile;
+    std::size_t FRoom;
+    std::unique_ptr<char[]> FBuffer;
+    std::uint64_t FOffset = 0;
+    TNulReport FReport;
+    bool FEnded = false;
+    /// Whether the piece that held the first NUL held other bytes after it.
+    bool FOtherAfterNul = false;
+};
 
 /// For WriteWholeFile: the name's folder, however it is reached, is taken as given.
 constexpr std::size_t FollowTheFolder = static_cast<std::size_t>(-1);

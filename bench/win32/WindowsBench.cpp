@@ -88,7 +88,7 @@ double TimeBareControl(const std::wstring& text) {
 std::wstring ControlText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     String bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::u16string wide = AnsiToUtf16(NormaliseLineBreaks(std::move(bytes), IsAnsiLeadByte));
+    const std::u16string wide = AnsiToUtf16(NormaliseLineBreaks(std::move(bytes)));
     return std::wstring(wide.begin(), wide.end());
 }
 

@@ -1,7 +1,10 @@
 #include "platform/TimeSettings.h"
+#include "platform/CodePage.h"
 #include "platform/posix/PosixTime.h"
 
+#include <cerrno>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -88,51 +91,31 @@ private:
     iconv_t FHandle;
 };
 
-bool IsAscii(std::string_view text) {
-    for (const unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
+/// A byte that no UTF-8 text holds, which the program's conversions read as a malformed sequence.
+constexpr char NotUtf8 = '\xFF';
 
-char ToAnsiByte(TIconv& encoder, char* unit, std::size_t unitSize, char unreadable) {
-    char byte = unreadable;
-    char* out = &byte;
-    std::size_t outLeft = 1;
-    if (iconv(encoder.Handle(), &unit, &unitSize, &out, &outLeft) == static_cast<std::size_t>(-1))
-        byte = unreadable;
-    iconv(encoder.Handle(), nullptr, nullptr, nullptr, nullptr);
-    return byte;
-}
-
-/// Text in a locale's codeset as ANSI, with unreadable standing for each character the code page lacks.
-String ConvertLocaleText(std::string_view text, const char* codeset, char unreadable) {
-    if (IsAscii(text))
-        return String(text);
-
-    // Decoding to UTF-32 first tells where each character ends, so that a character the code
-    // page lacks costs one byte and the rest of the text still comes through.
-    TIconv decoder("UTF-32LE", codeset);
-    TIconv encoder("CP1251", "UTF-32LE");
-    String result;
-    if (!decoder.IsOpen() || !encoder.IsOpen()) {
+/// Text in a locale's codeset as UTF-8; each byte that does not read as a character of the codeset becomes NotUtf8.
+std::string LocaleTextToUtf8(std::string_view text, const char* codeset) {
+    std::string result;
+    TIconv decoder("UTF-8", codeset);
+    if (!decoder.IsOpen()) {
         for (const unsigned char c : text)
-            result += c < 0x80 ? static_cast<char>(c) : unreadable;
+            result += c < 0x80 ? static_cast<char>(c) : NotUtf8;
         return result;
     }
-
     String input(text);
     char* in = input.data();
     std::size_t inLeft = input.size();
     while (inLeft > 0) {
-        char unit[4];
-        char* out = unit;
-        std::size_t outLeft = sizeof unit;
+        char buffer[256];
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
         const std::size_t converted = iconv(decoder.Handle(), &in, &inLeft, &out, &outLeft);
-        if (outLeft == 0) {
-            result += ToAnsiByte(encoder, unit, sizeof unit, unreadable);
-        } else if (converted == static_cast<std::size_t>(-1)) {
-            result += unreadable;
+        const int error = errno;
+        result.append(buffer, static_cast<std::size_t>(out - buffer));
+        // A full buffer only needs another round; anything else is a byte that reads as no character.
+        if (converted == static_cast<std::size_t>(-1) && error != E2BIG) {
+            result += NotUtf8;
             ++in;
             --inLeft;
             iconv(decoder.Handle(), nullptr, nullptr, nullptr, nullptr);
@@ -141,8 +124,18 @@ String ConvertLocaleText(std::string_view text, const char* codeset, char unread
     return result;
 }
 
+/// Text in a locale's codeset as ANSI: through UTF-8 and then the program's own table, by toAnsi, which decides
+/// what stands for a character that the code page lacks or a byte that reads as none.
+String ConvertLocaleText(std::string_view text, const char* codeset, String (*toAnsi)(std::string_view)) {
+    if (IsAscii(text))
+        return String(text);
+    return toAnsi(LocaleTextToUtf8(text, codeset));
+}
+
 // A locale string never holds a NUL, so one in a converted pattern marks a character the code page lacks.
 constexpr char UnreadableInPattern = '\0';
+/// The conversion that leaves UnreadableInPattern for each character that the code page lacks.
+constexpr auto PatternToAnsi = Utf8ToAnsiName;
 
 } // namespace
 
@@ -182,7 +175,9 @@ TRawTimeSettings ScanTimePattern(const String& pattern, const String& twelveHour
     return settings;
 }
 
-String LocaleTextToAnsi(std::string_view text, const char* codeset) { return ConvertLocaleText(text, codeset, '?'); }
+String LocaleTextToAnsi(std::string_view text, const char* codeset) {
+    return ConvertLocaleText(text, codeset, Utf8ToAnsi);
+}
 
 TRawTimeSettings ReadLocaleTimeSettings() {
     // An empty name makes newlocale consult LC_ALL, LC_TIME and LANG afresh on every call.
@@ -196,15 +191,14 @@ TRawTimeSettings ReadLocaleTimeSettings() {
     // CODESET would name the codeset of LC_CTYPE, which this locale object takes from "C";
     // glibc records the codeset LC_TIME's strings were written in separately.
     const char* codeset = nl_langinfo_l(_NL_TIME_CODESET, locale.get());
-    const auto text = [&](nl_item item, char unreadable) -> std::optional<String> {
+    const auto text = [&](nl_item item) -> std::optional<String> {
         const char* value = nl_langinfo_l(item, locale.get());
         if (!value)
             return std::nullopt;
-        return ConvertLocaleText(value, codeset ? codeset : "ANSI_X3.4-1968", unreadable);
+        return ConvertLocaleText(value, codeset ? codeset : "ANSI_X3.4-1968", PatternToAnsi);
     };
-    TRawTimeSettings settings = ScanTimePattern(text(T_FMT, UnreadableInPattern).value_or(""),
-                                                text(T_FMT_AMPM, UnreadableInPattern).value_or(""),
-                                                text(AM_STR, UnreadableInPattern), text(PM_STR, UnreadableInPattern));
+    TRawTimeSettings settings =
+        ScanTimePattern(text(T_FMT).value_or(""), text(T_FMT_AMPM).value_or(""), text(AM_STR), text(PM_STR));
     // A separator or a marker that the code page cannot hold (such as the hour sign and the markers of Chinese
     // and Japanese) cannot be read.
     for (std::optional<String>* setting : {&settings.Separator, &settings.AmMarker, &settings.PmMarker})

@@ -36,6 +36,8 @@ public:
     std::function<void()> OnSet;
     std::uint64_t Edits = 0;
     bool RemovedWhole = false;
+    /// How many times the document asked for Capacity.
+    mutable int CapacityAsks = 0;
 
     /// An edit that makes text the whole text; removing says whether it removed the whole text before.
     void Edit(const String& text, bool removing = false) {
@@ -45,7 +47,10 @@ public:
     }
 
     std::string_view TextBytes(String&) const override { return Text; }
-    std::size_t TextCapacity() const override { return Capacity; }
+    std::size_t TextCapacity() const override {
+        ++CapacityAsks;
+        return Capacity;
+    }
     std::unique_ptr<TNewText> NewText(std::size_t length) override {
         auto text = std::make_unique<TFakeNewText>(*this);
         text->Text.reserve(length);

@@ -90,11 +90,6 @@ private:
     std::size_t FRead = 0;
 };
 
-bool NoLeadBytes(unsigned char) { return false; }
-bool ShiftJisLeadBytes(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-bool LeadBytesUpToCr(unsigned char byte) { return byte <= '\r'; }
-
 String HighBytes() {
     String bytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
@@ -134,19 +129,19 @@ TEST(NormaliseLineBreaksTest, MakesEveryLineBreakCrLf) {
         {String("a\0\nb", 4), String("a\0\r\nb", 5)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NormaliseLineBreaks(c.In, NoLeadBytes), c.Out) << testing::PrintToString(c.In);
+        EXPECT_EQ(NormaliseLineBreaks(c.In), c.Out) << testing::PrintToString(c.In);
 }
 
-TEST(NormaliseLineBreaksTest, NeverTakesATrailByteForALineBreak) {
-    struct TCase {
-        String In;
-        String Out;
-    } cases[] = {
-        {"\x81\n", "\x81\n"}, {"\x81\r\n", "\x81\r\r\n"},       {"\x81\n\n", "\x81\n\r\n"},
-        {"a\xE0", "a\xE0"},   {"\n\x9F\r\r", "\r\n\x9F\r\r\n"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NormaliseLineBreaks(c.In, ShiftJisLeadBytes), c.Out) << testing::PrintToString(c.In);
+TEST(NormaliseLineBreaksTest, NoByteOfTheCodePageTakesTheBreakAfterItAsItsOwn) {
+    // Windows-1251 has no two-byte characters, so a break after any byte is a break.
+    for (int byte = 1; byte < 0x100; ++byte) {
+        if (byte == '\r' || byte == '\n')
+            continue;
+        const String before(1, static_cast<char>(byte));
+        for (const char* lineBreak : {"\n", "\r", "\r\n"})
+            EXPECT_EQ(NormaliseLineBreaks(before + lineBreak + before), before + "\r\n" + before)
+                << byte << " " << testing::PrintToString(std::string(lineBreak));
+    }
 }
 
 TEST_F(TextFilesTest, LoadPutsTheTextInTheEditorAndSaveWritesItBack) {
@@ -190,19 +185,20 @@ TEST_F(TextFilesTest, LoadPutsTheTextInTheEditorAndSaveWritesItBack) {
 TEST(LineBreakStreamTest, GivesTheWholeTextsBreaksWhereverThePiecesEnd) {
     const String texts[] = {"a\r\nb\rc\n\r\r\n",    "\r\r\r",        "\n\r\n\r",
                             "\x81\r\n\x81\n\r\x81", "x\x9F\r\r\xE0", "\x01\r\r\x01\r\x02"};
-    // The last code page calls CR a lead byte too, which a line break never is.
-    for (auto isLeadByte : {NoLeadBytes, ShiftJisLeadBytes, LeadBytesUpToCr})
-        for (const String& text : texts)
-            for (std::size_t first = 0; first <= text.size(); ++first)
-                for (std::size_t second = first; second <= text.size(); ++second) {
-                    TLineBreakStream stream(isLeadByte);
-                    String out = stream.Put(std::string_view(text).substr(0, first));
-                    out += stream.Put(std::string_view(text).substr(first, second - first));
-                    out += stream.Put(std::string_view(text).substr(second));
-                    out += stream.Finish();
-                    EXPECT_EQ(out, NormaliseLineBreaks(text, isLeadByte))
-                        << testing::PrintToString(text) << " cut at " << first << " and " << second;
-                }
+    for (const String& text : texts)
+        for (std::size_t first = 0; first <= text.size(); ++first)
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                TLineBreakStream stream;
+                String out;
+                for (std::string_view piece :
+                     {std::string_view(text).substr(0, first), std::string_view(text).substr(first, second - first),
+                      std::string_view(text).substr(second)})
+                    for (std::string_view part : stream.Put(piece))
+                        out.append(part);
+                out.append(stream.Finish());
+                EXPECT_EQ(out, NormaliseLineBreaks(text))
+                    << testing::PrintToString(text) << " cut at " << first << " and " << second;
+            }
 }
 
 namespace {
@@ -260,6 +256,7 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
             const std::string path = Dir.File("hosts");
             WriteBytes(path, before);
             Views.Editor.Text = when.Editor;
+            Views.Editor.CapacityAsks = 0;
             bool changed = false;
             bool loaded = false;
             int reads = 0;
@@ -285,9 +282,11 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
             const String now = ReadBytes(path);
             const bool emptied = changed && now.empty();
             EXPECT_EQ(loaded, !emptied);
-            EXPECT_TRUE(Views.Editor.Text == (emptied ? when.Editor : NormaliseLineBreaks(now, NoLeadBytes)))
+            EXPECT_TRUE(Views.Editor.Text == (emptied ? when.Editor : NormaliseLineBreaks(now)))
                 << "the editor holds " << Views.Editor.Text.size() << " bytes";
             EXPECT_EQ(Views.Status.Text, Stamped(emptied ? MsgOpenFailed() : MsgFileOpened()));
+            // However many times the file is read, the load asks what the editor holds once.
+            EXPECT_EQ(Views.Editor.CapacityAsks, 1);
         }
 }
 
@@ -314,7 +313,7 @@ TEST_F(TextFilesTest, ALoadWhoseReadsEndBeforeTheFilesSizeFailsAndKeepsTheEditor
                 return std::nullopt;
             };
             EXPECT_EQ(LoadFileToMemo(Dir.File("hosts")), c.Loaded);
-            EXPECT_TRUE(Views.Editor.Text == (c.Loaded ? NormaliseLineBreaks(bytes, NoLeadBytes) : editor));
+            EXPECT_TRUE(Views.Editor.Text == (c.Loaded ? NormaliseLineBreaks(bytes) : editor));
             EXPECT_EQ(Views.Status.Text, Stamped(c.Loaded ? MsgFileOpened() : MsgOpenFailed()));
         }
     }
@@ -353,7 +352,7 @@ TEST_F(TextFilesTest, ALoadReadsTheFileOnceIntoAnEmptyEditorAndTwiceIntoOneThatH
         TReadCounter counter;
         EXPECT_TRUE(LoadFileToMemo(Dir.File("hosts")));
         EXPECT_EQ(counter.Read(), c.Reads * bytes.size() + c.Sample);
-        EXPECT_TRUE(Views.Editor.Text == NormaliseLineBreaks(bytes, NoLeadBytes));
+        EXPECT_TRUE(Views.Editor.Text == NormaliseLineBreaks(bytes));
     }
 }
 

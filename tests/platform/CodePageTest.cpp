@@ -144,11 +144,6 @@ TEST(CodePageTable, CharactersBeyondTheBmpBecomeQuestionMarks) {
         EXPECT_EQ(UnicodeToAnsiChar(character), '?') << std::hex << static_cast<unsigned>(character);
 }
 
-TEST(CodePageTable, NoByteIsALeadByte) {
-    for (int byte = 0; byte < 0x100; ++byte)
-        EXPECT_FALSE(IsAnsiLeadByte(static_cast<unsigned char>(byte))) << byte;
-}
-
 TEST(CodePageTable, LowerCaseFoldsExactlyTheLatinAndCyrillicCapitals) {
     const String upper = AnsiText(u8"ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
     const String lower = AnsiText(u8"abcdefghijklmnopqrstuvwxyzабвгдежзийклмнопрстуфхцчшщъыьэюяёђѓєѕіїјљњћќўџґ");

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Exception.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SecondProcess.h"
 #include "tests/support/System.h"
 #include "tests/support/TempDir.h"

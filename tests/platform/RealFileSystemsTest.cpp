@@ -2,6 +2,7 @@
 // live in a mount namespace of this process's own, so that they end with it whatever happens.
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
 

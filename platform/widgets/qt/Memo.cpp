@@ -25,11 +25,10 @@
 #include <new>
 #include <utility>
 
-/// Scintilla's interface to a document built apart from every view, as SCI_CREATELOADER hands it out; the
-/// library's headers do not ship it. Its three functions and their order are Scintilla's, whose object is called
-/// through them. Outside the unnamed namespace, as there the compiler would see that nothing implements it and take
-/// every call for one to a pure function.
-class TDocumentLoader {
+/// Scintilla's interface to a document built apart from every view, as SCI_CREATELOADER hands it out, which the
+/// library's headers do not ship. It is declared here as the library declares it, name and all: the object is of
+/// the library's class, which derives from this one, and only the same class lets a call through it be checked.
+class ILoader {
 public:
     /// Drops the caller's reference; the document goes with the last.
     virtual int Release() = 0;
@@ -37,9 +36,6 @@ public:
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     /// The document itself, which the caller now holds one reference to.
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~TDocumentLoader() = default;
 };
 
 namespace {
@@ -483,7 +479,7 @@ struct TMemo::TNewText::TState {
 
     TMemoEditor& Memo;
     /// The document being built; null once it failed or went to the view.
-    TDocumentLoader* Loader = nullptr;
+    ILoader* Loader = nullptr;
     std::size_t Appended = 0;
     std::string Converted;
 
@@ -500,7 +496,7 @@ std::unique_ptr<TMemo::TNewText> TMemo::NewText(std::size_t length) {
     // size at once, with room to spare for the typing that follows; memory that runs out here is reported as a
     // null loader.
     if (length <= Capacity)
-        state->Loader = reinterpret_cast<TDocumentLoader*>(
+        state->Loader = reinterpret_cast<ILoader*>(
             FImpl->SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(RoomWithSpare(length)),
                                  static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
     return std::unique_ptr<TNewText>(new TNewText(std::move(state)));

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Signals.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"

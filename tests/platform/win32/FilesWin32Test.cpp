@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/win32/FileCalls.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/win32/Wide.h"
 
