@@ -177,7 +177,7 @@ constexpr char GivenTunables[] = "PLOMRIK_BENCH_GIVEN_TUNABLES";
 
 int RunStartChild(char** argv, int pipe) {
     // As the program's own start does.
-    RunWithHugePageHeap(argv);
+    RunWithHeapForHostsFile(argv);
     ReportFirstFrame(pipe);
     SetUpProcessSignals();
     return RunProgram();
