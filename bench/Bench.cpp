@@ -19,6 +19,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -307,12 +308,17 @@ void MeasureStart(const std::string& self, const std::string& bare, const std::s
     const bool chosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (chosen)
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    // An X server resets itself when its last client leaves, and the next one to connect waits for the reset (tens
+    // of ms, with the keyboard map compiled anew). On a desktop other clients stay connected: so does this one.
+    xcb_connection_t* held = qgetenv("QT_QPA_PLATFORM") == "xcb" ? xcb_connect(nullptr, nullptr) : nullptr;
     const auto [start, bareStart] = AlternatingMedians(
         StartRuns,
         [&] {
             return TimeStart({self, "--start"}, drive);
         },
         [&] { return TimeStart({bare}, drive); });
+    if (held)
+        xcb_disconnect(held);
     if (chosen)
         qunsetenv("QT_QPA_PLATFORM");
     std::printf("start: plomrik %.0f ms, bare %.0f ms, ratio %.2f\n", start, bareStart, start / bareStart);
