@@ -612,6 +612,20 @@ TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
     }
 }
 
+TEST(SavedBytesTest, ASaveOfTheBytesThatTheFileHoldsWritesNothingSoThatNoFailingWriteCanStopIt) {
+    TTempDir dir;
+    const std::string path = dir.File("hosts");
+    for (const std::string& bytes : {OldBytes, LongContent}) {
+        SCOPED_TRACE(bytes.size());
+        WriteBytes(path, bytes);
+        TFileFaults faults({{TFileStep::Write, 1, true}});
+        EXPECT_NO_THROW(WriteWholeFile(path, bytes));
+        EXPECT_TRUE(std::none_of(faults.Calls().begin(), faults.Calls().end(),
+                                 [](const TFileCall& call) { return call.Step == TFileStep::Write; }));
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
 TEST(FailedSaveTest, ChangesNoByteWhenTheReservationFails) {
     TTempDir dir;
     const std::string path = dir.File("hosts");
