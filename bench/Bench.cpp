@@ -275,6 +275,26 @@ void MeasureLoads(const std::string& self, const std::string& folder, const std:
     std::fflush(stdout);
 }
 
+/// Makes bytes the file's content, on the disk, as an earlier save left it.
+void PutOnDisk(const std::string& path, const String& bytes) {
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0 || pwrite(file, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        ftruncate(file, static_cast<off_t>(bytes.size())) != 0 || fdatasync(file) != 0)
+        std::fprintf(stderr, "could not prepare %s\n", path.c_str());
+    close(file);
+}
+
+/// The text with the first character of a line changed: of the line in the middle alone, or of every line.
+String Edited(String text, bool everyLine) {
+    const std::size_t from = everyLine ? 0 : text.find('\n', text.size() / 2) + 1;
+    for (std::size_t at = from; at < text.size(); at = text.find('\n', at) + 1) {
+        text[at] = text[at] == '0' ? '1' : '0';
+        if (!everyLine || text.find('\n', at) == String::npos)
+            break;
+    }
+    return text;
+}
+
 void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
     for (const TSize& size : sizes) {
         if (size.Lines != 1000000 && size.Lines != 3000000)
@@ -284,13 +304,21 @@ void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
         LoadFileToMemo(size.Path);
         const String bytes = MainForm->HostsMemo->Text();
         const std::string target = size.Path + ".saved", floorTarget = size.Path + ".floor";
-        // The save goes over an existing file of the same kind, as a save over the hosts file does.
-        TimeSave(target);
-        const auto [save, floor] = AlternatingMedians(
-            Runs, [&] { return TimeSave(target); }, [&] { return TimeSaveFloor(floorTarget, bytes); });
-        std::printf("save %d lines: plomrik %.0f ms, floor %.0f ms, ratio %.2f\n", size.Lines, save, floor,
-                    save / floor);
-        std::fflush(stdout);
+        // The save goes over the file as the user's last save left it, on the disk, with the text then: the same
+        // but for one line, as after an edit, or changed in every line, so that every byte is written anew.
+        for (const bool everyLine : {false, true}) {
+            const String before = Edited(bytes, everyLine);
+            const auto [save, floor] = AlternatingMedians(
+                Runs,
+                [&] {
+                    PutOnDisk(target, before);
+                    return TimeSave(target);
+                },
+                [&] { return TimeSaveFloor(floorTarget, bytes); });
+            std::printf("save %d lines%s: plomrik %.0f ms, floor %.0f ms, ratio %.2f\n", size.Lines,
+                        everyLine ? ", every line changed" : "", save, floor, save / floor);
+            std::fflush(stdout);
+        }
         std::filesystem::remove(target);
         std::filesystem::remove(floorTarget);
     }
