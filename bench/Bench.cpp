@@ -40,6 +40,10 @@
 namespace {
 
 constexpr int Runs = 5;
+/// The loads and the saves swing by a quarter from run to run on a shared machine, most of it in the cost of memory
+/// touched for the first time: more runs of each, so that their medians and ratios hold still.
+constexpr int LoadRuns = 9;
+constexpr int SaveRuns = 9;
 
 void UseOffscreenUnlessGiven() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -247,7 +251,7 @@ void MeasureLoads(const std::string& self, const std::string& folder, const std:
     // the order nor what an earlier load left behind falls on one size alone.
     const std::size_t count = sizes.size();
     std::vector<std::vector<double>> plomrik(count), floor(count), baseline(count), peak(count);
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < LoadRuns; ++run) {
         for (std::size_t turn = 0; turn < count; ++turn) {
             const std::size_t i = (turn + static_cast<std::size_t>(run)) % count;
             const TChildRun load = RunMeasuringChild(self, {"--load", "plomrik", folder, sizes[i].Path});
@@ -309,7 +313,7 @@ void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
         for (const bool everyLine : {false, true}) {
             const String before = Edited(bytes, everyLine);
             const auto [save, floor] = AlternatingMedians(
-                Runs,
+                SaveRuns,
                 [&] {
                     PutOnDisk(target, before);
                     return TimeSave(target);
@@ -324,7 +328,7 @@ void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
     }
 }
 
-constexpr int StartRuns = 15;
+constexpr int StartRuns = 31;
 
 void MeasureStart(const std::string& self, const std::string& bare, const std::string& folder) {
     // An empty hosts file on the children's system drive.
