@@ -288,12 +288,14 @@ void PutOnDisk(const std::string& path, const String& bytes) {
     close(file);
 }
 
-/// The text with the first character of a line changed: of the line in the middle alone, or of every line.
+/// The text as it was before an edit: without the first character of the line in the middle, as before a line was
+/// commented out, so that everything after it moves by a byte; or with the first character of every line changed.
 String Edited(String text, bool everyLine) {
-    const std::size_t from = everyLine ? 0 : text.find('\n', text.size() / 2) + 1;
-    for (std::size_t at = from; at < text.size(); at = text.find('\n', at) + 1) {
+    if (!everyLine)
+        return text.erase(text.find('\n', text.size() / 2) + 1, 1);
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
         text[at] = text[at] == '0' ? '1' : '0';
-        if (!everyLine || text.find('\n', at) == String::npos)
+        if (text.find('\n', at) == String::npos)
             break;
     }
     return text;
@@ -308,8 +310,9 @@ void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
         LoadFileToMemo(size.Path);
         const String bytes = MainForm->HostsMemo->Text();
         const std::string target = size.Path + ".saved", floorTarget = size.Path + ".floor";
-        // The save goes over the file as the user's last save left it, on the disk, with the text then: the same
-        // but for one line, as after an edit, or changed in every line, so that every byte is written anew.
+        // The save goes over the file as the user's last save left it, on the disk, with the text then: a byte
+        // shorter in the line in the middle, as after commenting a line out, or changed in every line, so that
+        // every byte is written anew.
         for (const bool everyLine : {false, true}) {
             const String before = Edited(bytes, everyLine);
             const auto [save, floor] = AlternatingMedians(

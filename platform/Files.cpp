@@ -159,8 +159,8 @@ bool KeepChangedPieces(TSystemFile& file, std::string_view bytes, std::size_t co
 /// One save in place: every check before the first byte changes, then the new bytes over the old ones, flushed,
 /// and only then the old tail cut off. Until the cut, the old bytes are only those that the new ones overwrote,
 /// so only those are kept for putting back: a save's memory goes with the new text, not the old file. Pieces that
-/// already hold the new bytes are neither kept nor written: a save after an edit of one line writes and flushes
-/// about one piece, and needs no fresh memory for the rest.
+/// already hold the new bytes are neither kept nor written: an edit that keeps the text's length is written in its
+/// piece alone, one that adds or removes bytes from its piece on, and the pieces before it need no fresh memory.
 class TInPlaceSave {
 public:
     explicit TInPlaceSave(std::unique_ptr<TSystemFile> file) : FFile(std::move(file)) {}
