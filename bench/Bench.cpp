@@ -19,6 +19,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,10 @@
 namespace {
 
 constexpr int Runs = 5;
+/// The loads and the saves swing by a quarter from run to run on a shared machine, most of it in the cost of memory
+/// touched for the first time: more runs of each, so that their medians and ratios hold still.
+constexpr int LoadRuns = 9;
+constexpr int SaveRuns = 9;
 
 void UseOffscreenUnlessGiven() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -177,7 +182,7 @@ constexpr char GivenTunables[] = "PLOMRIK_BENCH_GIVEN_TUNABLES";
 
 int RunStartChild(char** argv, int pipe) {
     // As the program's own start does.
-    RunWithHugePageHeap(argv);
+    RunWithHeapForHostsFile(argv);
     ReportFirstFrame(pipe);
     SetUpProcessSignals();
     return RunProgram();
@@ -246,7 +251,7 @@ void MeasureLoads(const std::string& self, const std::string& folder, const std:
     // the order nor what an earlier load left behind falls on one size alone.
     const std::size_t count = sizes.size();
     std::vector<std::vector<double>> plomrik(count), floor(count), baseline(count), peak(count);
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < LoadRuns; ++run) {
         for (std::size_t turn = 0; turn < count; ++turn) {
             const std::size_t i = (turn + static_cast<std::size_t>(run)) % count;
             const TChildRun load = RunMeasuringChild(self, {"--load", "plomrik", folder, sizes[i].Path});
@@ -274,6 +279,28 @@ void MeasureLoads(const std::string& self, const std::string& folder, const std:
     std::fflush(stdout);
 }
 
+/// Makes bytes the file's content, on the disk, as an earlier save left it.
+void PutOnDisk(const std::string& path, const String& bytes) {
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0 || pwrite(file, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        ftruncate(file, static_cast<off_t>(bytes.size())) != 0 || fdatasync(file) != 0)
+        std::fprintf(stderr, "could not prepare %s\n", path.c_str());
+    close(file);
+}
+
+/// The text as it was before an edit: without the first character of the line in the middle, as before a line was
+/// commented out, so that everything after it moves by a byte; or with the first character of every line changed.
+String Edited(String text, bool everyLine) {
+    if (!everyLine)
+        return text.erase(text.find('\n', text.size() / 2) + 1, 1);
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        text[at] = text[at] == '0' ? '1' : '0';
+        if (text.find('\n', at) == String::npos)
+            break;
+    }
+    return text;
+}
+
 void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
     for (const TSize& size : sizes) {
         if (size.Lines != 1000000 && size.Lines != 3000000)
@@ -283,19 +310,28 @@ void MeasureSaves(const std::string& folder, const std::vector<TSize>& sizes) {
         LoadFileToMemo(size.Path);
         const String bytes = MainForm->HostsMemo->Text();
         const std::string target = size.Path + ".saved", floorTarget = size.Path + ".floor";
-        // The save goes over an existing file of the same kind, as a save over the hosts file does.
-        TimeSave(target);
-        const auto [save, floor] = AlternatingMedians(
-            Runs, [&] { return TimeSave(target); }, [&] { return TimeSaveFloor(floorTarget, bytes); });
-        std::printf("save %d lines: plomrik %.0f ms, floor %.0f ms, ratio %.2f\n", size.Lines, save, floor,
-                    save / floor);
-        std::fflush(stdout);
+        // The save goes over the file as the user's last save left it, on the disk, with the text then: a byte
+        // shorter in the line in the middle, as after commenting a line out, or changed in every line, so that
+        // every byte is written anew.
+        for (const bool everyLine : {false, true}) {
+            const String before = Edited(bytes, everyLine);
+            const auto [save, floor] = AlternatingMedians(
+                SaveRuns,
+                [&] {
+                    PutOnDisk(target, before);
+                    return TimeSave(target);
+                },
+                [&] { return TimeSaveFloor(floorTarget, bytes); });
+            std::printf("save %d lines%s: plomrik %.0f ms, floor %.0f ms, ratio %.2f\n", size.Lines,
+                        everyLine ? ", every line changed" : "", save, floor, save / floor);
+            std::fflush(stdout);
+        }
         std::filesystem::remove(target);
         std::filesystem::remove(floorTarget);
     }
 }
 
-constexpr int StartRuns = 15;
+constexpr int StartRuns = 31;
 
 void MeasureStart(const std::string& self, const std::string& bare, const std::string& folder) {
     // An empty hosts file on the children's system drive.
@@ -307,12 +343,17 @@ void MeasureStart(const std::string& self, const std::string& bare, const std::s
     const bool chosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (chosen)
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    // An X server resets itself when its last client leaves, and the next one to connect waits for the reset (tens
+    // of ms, with the keyboard map compiled anew). On a desktop other clients stay connected: so does this one.
+    xcb_connection_t* held = qgetenv("QT_QPA_PLATFORM") == "xcb" ? xcb_connect(nullptr, nullptr) : nullptr;
     const auto [start, bareStart] = AlternatingMedians(
         StartRuns,
         [&] {
             return TimeStart({self, "--start"}, drive);
         },
         [&] { return TimeStart({bare}, drive); });
+    if (held)
+        xcb_disconnect(held);
     if (chosen)
         qunsetenv("QT_QPA_PLATFORM");
     std::printf("start: plomrik %.0f ms, bare %.0f ms, ratio %.2f\n", start, bareStart, start / bareStart);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The load and the save, the same on every system: which checks come first, what is reserved, what is written
 // and in which order, and what is put back when something fails. Only the primitives of TSystemFile differ.
@@ -79,25 +80,46 @@ bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset, std::uint64_t 
     }
 }
 
-/// The first count bytes; fewer where the file ends before them.
-bool ReadStart(TSystemFile& file, TByteBuffer& content, std::size_t count) {
-    content = TByteBuffer(count);
-    std::size_t size = 0;
+/// Old bytes that the new ones change, kept for putting back: count bytes from offset.
+struct TKeptPiece {
+    std::uint64_t Offset = 0;
+    TByteBuffer Bytes;
+};
+
+/// Reads the first count bytes (fewer where the file ends before them) in pieces, each compared with the new bytes
+/// at the same offset; keeps the pieces that differ. Gives the count read in size. false when a read fails.
+bool KeepChangedPieces(TSystemFile& file, std::string_view bytes, std::size_t count, std::vector<TKeptPiece>& kept,
+                       std::size_t& size) {
+    TByteBuffer piece(std::min(count, ReadPiece));
+    size = 0;
     while (size < count) {
-        const std::int64_t got = file.ReadAt(content.Data() + size, count - size, size);
-        if (got < 0)
-            return false;
-        if (got == 0)
+        const std::size_t want = std::min(count - size, ReadPiece);
+        std::size_t got = 0;
+        while (got < want) {
+            const std::int64_t read = file.ReadAt(piece.Data() + got, want - got, size + got);
+            if (read < 0)
+                return false;
+            if (read == 0)
+                break;
+            got += static_cast<std::size_t>(read);
+        }
+        if (std::memcmp(piece.Data(), bytes.data() + size, got) != 0) {
+            TKeptPiece old{size, TByteBuffer(got)};
+            std::memcpy(old.Bytes.Data(), piece.Data(), got);
+            kept.push_back(std::move(old));
+        }
+        size += got;
+        if (got < want)
             break;
-        size += static_cast<std::size_t>(got);
     }
-    content.Shrink(size);
     return true;
 }
 
 /// One save in place: every check before the first byte changes, then the new bytes over the old ones, flushed,
 /// and only then the old tail cut off. Until the cut, the old bytes are only those that the new ones overwrote,
-/// so only those are kept for putting back: a save's memory goes with the new text, not the old file.
+/// so only those are kept for putting back: a save's memory goes with the new text, not the old file. Pieces that
+/// already hold the new bytes are neither kept nor written: an edit that keeps the text's length is written in its
+/// piece alone, one that adds or removes bytes from its piece on, and the pieces before it need no fresh memory.
 class TInPlaceSave {
 public:
     explicit TInPlaceSave(std::unique_ptr<TSystemFile> file) : FFile(std::move(file)) {}
@@ -109,11 +131,11 @@ public:
         FOldSize = FFile->Created() ? 0 : FFile->Size();
         const auto overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(FOldSize, bytes.size()));
         if (overwritten != 0) {
-            if (!ReadStart(*FFile, FOld, overwritten))
+            if (!KeepChangedPieces(*FFile, bytes, overwritten, FOld, FCompared))
                 Refuse(FFile->Error());
             // A file shorter than its size said ends where its bytes end.
-            if (FOld.Size() < overwritten)
-                FOldSize = FOld.Size();
+            if (FCompared < overwritten)
+                FOldSize = FCompared;
         }
         // A save that runs out of space midway could not be sure of room for putting the old bytes back either.
         if (!FFile->HasRoom(bytes.size(), FOldSize))
@@ -121,7 +143,7 @@ public:
         // Reserving growth first lets a failed reservation leave the file exactly as it was.
         if (bytes.size() > FOldSize && !FFile->Reserve(bytes.size()))
             Refuse(FFile->Error());
-        if (!WriteAll(bytes) || !FFile->Flush())
+        if (!WriteChanged() || !FFile->Flush())
             Undo(FFile->Error());
         // Up to here the old tail is untouched, so that the old bytes kept put the file back whole.
         if (!FFile->Truncate(bytes.size()))
@@ -133,10 +155,11 @@ public:
     }
 
 private:
-    bool WriteAll(std::string_view bytes) {
+    /// Writes bytes at offset.
+    bool WriteAt(std::string_view bytes, std::uint64_t offset) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const std::int64_t put = FFile->WriteAt(bytes.data() + done, bytes.size() - done, done);
+            const std::int64_t put = FFile->WriteAt(bytes.data() + done, bytes.size() - done, offset + done);
             if (put < 0)
                 return false;
             FTouched = true;
@@ -145,10 +168,36 @@ private:
         return true;
     }
 
+    bool WriteAll(std::string_view bytes) { return WriteAt(bytes, 0); }
+
+    /// The new bytes where they differ from the old ones, and all those beyond the old bytes compared; each run of
+    /// neighbouring pieces in one write, as the whole text of a file that changed everywhere.
+    bool WriteChanged() {
+        std::size_t start = 0, end = 0;
+        const auto add = [&](std::size_t offset, std::size_t size) {
+            if (end != start && offset != end) {
+                if (!WriteAt(FBytes.substr(start, end - start), start))
+                    return false;
+                start = end = offset;
+            }
+            if (end == start)
+                start = end = offset;
+            end += size;
+            return true;
+        };
+        for (const TKeptPiece& old : FOld)
+            if (!add(static_cast<std::size_t>(old.Offset), old.Bytes.Size()))
+                return false;
+        if (!add(FCompared, FBytes.size() - FCompared))
+            return false;
+        return end == start || WriteAt(FBytes.substr(start, end - start), start);
+    }
+
     /// Puts the old bytes back over the new ones and cuts off what the new text added.
     bool PutBack() {
-        if (!WriteAll(FOld.View()))
-            return false;
+        for (const TKeptPiece& old : FOld)
+            if (!WriteAt(old.Bytes.View(), old.Offset))
+                return false;
         return FBytes.size() <= FOldSize || FFile->Truncate(FOldSize);
     }
 
@@ -177,7 +226,9 @@ private:
 
     std::unique_ptr<TSystemFile> FFile;
     std::string_view FBytes;
-    TByteBuffer FOld;
+    std::vector<TKeptPiece> FOld;
+    /// How many of the old bytes were read and compared with the new ones.
+    std::size_t FCompared = 0;
     std::uint64_t FOldSize = 0;
     bool FTouched = false;
 };

@@ -613,6 +613,54 @@ TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
     }
 }
 
+TEST(SavedBytesTest, ASaveOfTheBytesThatTheFileHoldsWritesNothingSoThatNoFailingWriteCanStopIt) {
+    TTempDir dir;
+    const std::string path = dir.File("hosts");
+    for (const std::string& bytes : {OldBytes, LongContent}) {
+        SCOPED_TRACE(bytes.size());
+        WriteBytes(path, bytes);
+        TFileFaults faults({{TFileStep::Write, 1, true}});
+        EXPECT_NO_THROW(WriteWholeFile(path, bytes));
+        EXPECT_TRUE(std::none_of(faults.Calls().begin(), faults.Calls().end(),
+                                 [](const TFileCall& call) { return call.Step == TFileStep::Write; }));
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
+// Pieces of 1 MB: a text that changes the first and the third of three is written, and put back, in two runs.
+TEST(SavedBytesTest, AFailedSaveThatChangedPiecesApartPutsEachOneBack) {
+    using enum TFileStep;
+    const std::string old(3 << 20, 'o');
+    std::string changed = old;
+    changed[100] = 'n';
+    changed[(2 << 20) + 100] = 'n';
+    enum class TEnd { Failed, Damaged };
+    const struct {
+        const char* Name;
+        std::vector<TFileFault> Faults;
+        TEnd End;
+        bool New;
+    } cases[] = {
+        {"the flush fails", {{Flush}}, TEnd::Failed, false},
+        {"the write of the second run fails", {{Write, 2}}, TEnd::Failed, false},
+        {"the flush fails, and so does putting the first piece back", {{Flush}, {Write, 3}}, TEnd::Damaged, true},
+        {"the flush fails, and so does putting the second piece back", {{Flush}, {Write, 4}}, TEnd::Damaged, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        WriteBytes(path, old);
+        TFileFaults faults(c.Faults);
+        if (c.End == TEnd::Damaged) {
+            EXPECT_THROW(WriteWholeFile(path, changed), EFileDamaged);
+        } else {
+            EXPECT_THROW(WriteWholeFile(path, changed), EWriteError);
+        }
+        EXPECT_TRUE(ReadBytes(path) == (c.New ? changed : old));
+    }
+}
+
 TEST(FailedSaveTest, ChangesNoByteWhenTheReservationFails) {
     TTempDir dir;
     const std::string path = dir.File("hosts");

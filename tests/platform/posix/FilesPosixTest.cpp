@@ -161,6 +161,37 @@ TEST(WriteWholeFileTest, ASmallSaveOverAHugeFileTakesMemoryForTheNewTextAlone) {
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
+// A hole that a save writes over takes blocks on the disk: what a save allocates tells what it wrote.
+TEST(WriteWholeFileTest, WritesOnlyThePiecesOfTheFileThatChange) {
+    constexpr std::uint64_t MiB = std::uint64_t(1) << 20;
+    const struct {
+        const char* Name;
+        std::string Marker;
+        /// At most this many bytes of the file are on the disk after the save.
+        std::uint64_t Allocated;
+    } cases[] = {
+        {"the same bytes", "127.0.0.1 localhost\r\n", 64 << 10},
+        {"one line changed", "10.0.0.1 localhost\r\n", MiB + (64 << 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string path = dir.File("hosts");
+        // 8 MB of holes, but for a line in the middle.
+        if (!MakeSparseFile(path, 8 * MiB))
+            GTEST_SKIP() << "this file system keeps no sparse files";
+        const std::string line = "127.0.0.1 localhost\r\n";
+        WriteBytesAt(path, 4 * MiB + 100, line);
+        std::string bytes(8 * MiB, '\0');
+        bytes.replace(4 * MiB + 100, c.Marker.size(), c.Marker);
+        WriteWholeFile(path, bytes);
+        EXPECT_EQ(ReadBytes(path), bytes);
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_LE(static_cast<std::uint64_t>(status.st_blocks) * 512, c.Allocated);
+    }
+}
+
 TEST(WriteWholeFileTest, CreatesAMissingFileWithTheNormalMode) {
     TTempDir dir;
     mode_t mask = umask(022);
