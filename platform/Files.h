@@ -10,9 +10,10 @@
 #include <string_view>
 
 // Files with the sharing and attribute rules of Windows. On Windows they are the system's own share modes and
-// attributes. On Linux sharing is kept with open-file-description locks over the whole file: advisory, so they
-// hold between copies of this program and other programs that lock, not against every program; a file system
-// that cannot lock at all lets loads and saves go on without sharing.
+// attributes. On Linux sharing is kept with two locks over the whole file, an open-file-description lock and a BSD
+// lock, as other programs take one or the other: advisory, so they hold between copies of this program and other
+// programs that lock, not against every program; a file system that cannot lock at all lets loads and saves go on
+// without sharing.
 
 /// The Windows file attributes that refuse a save.
 enum TFileAttribute : std::uint32_t {
