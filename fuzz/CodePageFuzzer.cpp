@@ -1,9 +1,8 @@
 // The code page conversions against plain references built from the per-character functions, and the round
-// trips, lengths and comparisons that the string functions promise.
+// trips and lengths that the string functions promise.
 //
 // The whole input is read four ways: as ANSI text, as UTF-8 text (any bytes, malformed ones included), as
-// UTF-16LE code units (lone surrogates included) and as UTF-32LE characters. Its first byte also says where to
-// change the UTF-8 form of the text for the comparisons that must fail.
+// UTF-16LE code units (lone surrogates included) and as UTF-32LE characters.
 
 #include "fuzz/Check.h"
 #include "platform/CodePage.h"
