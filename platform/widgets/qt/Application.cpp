@@ -7,12 +7,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -43,8 +48,13 @@ public:
     }
 };
 
-/// Gives the windows their icon once the main form's first frame is drawn: looking it up in the icon theme, loading
-/// the SVG plugins and drawing it at each size would otherwise come before that frame.
+/// The threads that Qt's raster painting may fill large areas with, as Qt gave them, while the first frame is drawn
+/// with one: the first fill of many spans, the editor's scroll bars, started all of them in the middle of that frame.
+int PaintThreads = 0;
+
+/// Gives the windows their icon, and the painting its threads, once the main form's first frame is drawn: looking
+/// the icon up in the icon theme, loading the SVG plugins and drawing it at each size would otherwise come before
+/// that frame.
 class TIconAfterFirstFrame : public QObject {
 public:
     using QObject::QObject;
@@ -52,6 +62,8 @@ public:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, [] {
+                if (PaintThreads > 0)
+                    QThreadPool::globalInstance()->setMaxThreadCount(PaintThreads);
                 // The icon theme's, as the desktop entry names it, and where the theme lacks it the program's own.
                 QApplication::setWindowIcon(
                     QIcon::fromTheme(QStringLiteral(PLOMRIK_ID), QIcon(QStringLiteral(":/plomrik/plomrik.svg"))));
@@ -59,6 +71,57 @@ public:
             deleteLater();
         }
         return false;
+    }
+};
+
+/// An icon of the style that is made only once it is drawn or measured. A menu bar gives its extension button one
+/// when it is made, shown only where the bar is too narrow for its items; made at once, it loaded the SVG icon
+/// engine and every image plugin before the first frame.
+class TDeferredIconEngine : public QIconEngine {
+public:
+    TDeferredIconEngine(QStyle* style, QStyle::StandardPixmap which) : FStyle(style), FWhich(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return Icon().name(); }
+    // The style's standard icons are never empty: asking does not make it.
+    bool isNull() override { return FIcon && FIcon->isNull(); }
+    QIconEngine* clone() const override { return new TDeferredIconEngine(*this); }
+
+private:
+    const QIcon& Icon() {
+        if (!FIcon)
+            FIcon = FStyle ? FStyle->standardIcon(FWhich) : QIcon();
+        return *FIcon;
+    }
+
+    QPointer<QStyle> FStyle;
+    QStyle::StandardPixmap FWhich;
+    std::optional<QIcon> FIcon;
+};
+
+/// The platform's style, which gives the menu bar's extension button its icon only once the button is drawn.
+class TDeferredIconStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new TDeferredIconEngine(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
     }
 };
 
@@ -90,6 +153,10 @@ struct TApplication::TImpl {
 TApplication::TImpl::TImpl(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
     LoadQtTranslations(*FQt, translations);
+    PaintThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // The style that Qt chose for the platform, as it is, under one that defers an icon.
+    QApplication::setStyle(new TDeferredIconStyle(QApplication::style()));
     // The desktop entry's name, so that a dock matches the window to the entry: on Wayland it is the window's
     // application id.
     QGuiApplication::setDesktopFileName(QStringLiteral(PLOMRIK_ID));

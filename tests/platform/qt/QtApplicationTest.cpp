@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 TEST(QtApplicationTest, TheApplicationIsNamedByItsDesktopEntryAndHasAnIconAtEverySizeItIsShown) {
     // The entry as the build makes it for installing.
@@ -39,4 +42,36 @@ TEST(QtApplicationTest, TheApplicationIsNamedByItsDesktopEntryAndHasAnIconAtEver
                 opaque += qAlpha(image.pixel(x, y)) > 0;
         EXPECT_GT(opaque, size * size / 4);
     }
+}
+
+namespace {
+
+/// The threads that Qt's painting may use, as they are when the first widget paints.
+class TPaintThreadsAtFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && Threads < 0)
+            Threads = QThreadPool::globalInstance()->maxThreadCount();
+        return false;
+    }
+    int Threads = -1;
+};
+
+} // namespace
+
+// A fill of many spans starts all of Qt's painting threads; the first frame's scroll bars started them all in the
+// middle of that frame. It is drawn with one, and the painting has the threads that Qt gives it after it.
+TEST(QtApplicationTest, TheFirstFrameIsDrawnWithOnePaintThreadAndTheNextWithAllThatQtGives) {
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    TPaintThreadsAtFirstPaint watch;
+    QApplication::instance()->installEventFilter(&watch);
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Threads >= 0; }));
+    EXPECT_EQ(watch.Threads, 1);
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QThreadPool::globalInstance()->maxThreadCount() == QThread::idealThreadCount();
+    })) << QThreadPool::globalInstance()->maxThreadCount();
+    QApplication::instance()->removeEventFilter(&watch);
 }

@@ -16,11 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 // Qt gives an active window's first control the focus when the window has chosen none, which would hide a window
 // that never chose the editor; so the choice is read before the window is shown.
@@ -87,4 +92,35 @@ TEST_F(MainFormTest, ALocaleChangeSetsTheFormatOfTheNextStatusLine) {
     EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07] " + MsgOpenFailed());
     ShowStatus(MsgFileOpened());
     EXPECT_EQ(form.StatusBar->SimpleText(), "[09:05:07 AM] " + MsgFileOpened());
+}
+
+namespace {
+
+/// Whether a library whose path holds part is mapped into this process.
+bool Mapped(const QString& part) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLatin1(maps.readAll()).contains(part);
+}
+
+} // namespace
+
+// The menu bar's extension button, shown only where the bar is too narrow for its items, is given an icon when the
+// bar is made; made then, it loaded the icon engines and every image plugin before the first frame. It is made
+// once it is drawn, and it is the style's own.
+TEST_F(MainFormTest, TheWindowLoadsNoImagePluginUntilTheMenuBarsExtensionIconIsDrawn) {
+    TMainForm& form = CreateWindow();
+    for (const QString& folder : {QStringLiteral("/imageformats/"), QStringLiteral("/iconengines/")})
+        EXPECT_FALSE(Mapped(folder)) << folder.toStdString();
+    auto* extension = WindowOf(form).menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const QIcon own = style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    ASSERT_FALSE(extension->icon().isNull());
+    for (int size : {8, 16, 32}) {
+        SCOPED_TRACE(size);
+        const QImage drawn = extension->icon().pixmap(size).toImage();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, own.pixmap(size).toImage());
+    }
 }
