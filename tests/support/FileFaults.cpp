@@ -136,12 +136,6 @@ TFileFaults::TDecide DescribedFaults(std::vector<TFileFault> faults) {
     };
 }
 
-const char* StepName(TFileStep step) {
-    static const char* const names[] = {"open",  "lock",     "inspect", "room",   "reserve", "read",
-                                        "write", "truncate", "flush",   "remove", "close"};
-    return names[static_cast<int>(step)];
-}
-
 std::string CallName(const TFileCall& call) { return RowOf(call).Text; }
 
 bool MovesBytes(const TFileCall& call) { return RowOf(call).Kind == TCallKind::Transfer; }
