@@ -3,6 +3,7 @@
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
 #include "platform/Environment.h"
+#include "platform/FileCalls.h"
 #include "platform/Files.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/FileFaults.h"
@@ -24,11 +25,7 @@
 #include <optional>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include "platform/win32/FileCalls.h"
-#else
-#include "platform/FileCalls.h"
-
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 

@@ -1,11 +1,7 @@
 #include "tests/support/FileFaults.h"
 
-#include "platform/ScopedOverride.h"
-#ifdef _WIN32
-#include "platform/win32/FileCalls.h"
-#else
 #include "platform/FileCalls.h"
-#endif
+#include "platform/ScopedOverride.h"
 
 #include <algorithm>
 #include <cerrno>
