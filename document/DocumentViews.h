@@ -60,6 +60,14 @@ public:
     virtual void SetStatusText(const String& text) = 0;
 };
 
+/// The editor and the status line that the document works on; a null one leaves it without.
+struct TDocumentViews {
+    TEditorText* Editor = nullptr;
+    TStatusLine* Status = nullptr;
+};
+
+/// The views in use: none until the window binds its own; a test replaces them through a TScopedOverride.
+TDocumentViews& DocumentViews();
 /// Makes these the editor and the status line that the document works on; null leaves it without.
 void BindDocumentViews(TEditorText* editor, TStatusLine* status);
 /// The bound editor, or null.

@@ -48,7 +48,8 @@ public:
     explicit TSavingForm(TComponent* owner) : TForm(owner) {
         QTimer::singleShot(0, &WindowOf(*this), [] {
             if (Signal != 0) {
-                // The signal arrives between the first write of the save and the rest of it.
+                // The signal arrives between the first write of the save and the rest of it. This forked child
+                // exits after the save, so nothing is left to put the calls back for.
                 FileCalls().PWrite = [real = FileCalls().PWrite](int fd, const void* buffer, size_t count, off_t at) {
                     if (at == 0)
                         kill(getpid(), Signal);

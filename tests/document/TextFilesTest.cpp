@@ -393,7 +393,7 @@ TEST_F(TextFilesTest, NoFailureOfAnyKindEscapesALoad) {
 }
 
 TEST_F(TextFilesTest, WithoutAnEditorLoadAndSaveFail) {
-    BindDocumentViews(nullptr, &Views.Status);
+    TScopedOverride noEditor(DocumentViews(), {nullptr, &Views.Status});
     WriteBytes(Dir.File("hosts"), "text");
     EXPECT_FALSE(LoadFileToMemo(Dir.File("hosts")));
     EXPECT_FALSE(SaveMemoToFile(Dir.File("hosts")));
