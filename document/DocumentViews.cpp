@@ -1,15 +1,12 @@
 #include "document/DocumentViews.h"
 
-namespace {
-TEditorText* Editor = nullptr;
-TStatusLine* Status = nullptr;
-} // namespace
-
-void BindDocumentViews(TEditorText* editor, TStatusLine* status) {
-    Editor = editor;
-    Status = status;
+TDocumentViews& DocumentViews() {
+    static TDocumentViews views;
+    return views;
 }
 
-TEditorText* BoundEditor() { return Editor; }
+void BindDocumentViews(TEditorText* editor, TStatusLine* status) { DocumentViews() = {editor, status}; }
 
-TStatusLine* BoundStatusLine() { return Status; }
+TEditorText* BoundEditor() { return DocumentViews().Editor; }
+
+TStatusLine* BoundStatusLine() { return DocumentViews().Status; }

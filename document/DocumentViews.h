@@ -38,15 +38,15 @@ public:
     /// where they are in that form already, else a copy held in storage.
     virtual std::string_view TextBytes(String& storage) const = 0;
     /// The most bytes of text that it can hold.
-    virtual std::size_t TextCapacity() const { return static_cast<std::size_t>(-1); }
+    virtual std::size_t TextCapacity() const = 0;
     /// A new whole text of about length bytes. The editor keeps its text, caret and undo history until the new
     /// text's Commit, and keeps them when it goes uncommitted.
     virtual std::unique_ptr<TNewText> NewText(std::size_t length) = 0;
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
-    virtual bool WholeTextRemovedSinceSet() const { return false; }
+    virtual bool WholeTextRemovedSinceSet() const = 0;
     /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
-    virtual std::uint64_t EditCount() const { return 0; }
+    virtual std::uint64_t EditCount() const = 0;
 
     /// What the loads have told of the text; the document's own, kept here.
     TTextOrigin Origin;
@@ -60,6 +60,14 @@ public:
     virtual void SetStatusText(const String& text) = 0;
 };
 
+/// The editor and the status line that the document works on; a null one leaves it without.
+struct TDocumentViews {
+    TEditorText* Editor = nullptr;
+    TStatusLine* Status = nullptr;
+};
+
+/// The views in use: none until the window binds its own; a test replaces them through a TScopedOverride.
+TDocumentViews& DocumentViews();
 /// Makes these the editor and the status line that the document works on; null leaves it without.
 void BindDocumentViews(TEditorText* editor, TStatusLine* status);
 /// The bound editor, or null.

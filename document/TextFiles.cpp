@@ -180,10 +180,6 @@ std::size_t FollowedAsGiven(const String& fileName) {
     return fileName == GetHostsFileName() ? GetSystemDrive().size() : FollowTheFolder;
 }
 
-} // namespace
-
-namespace {
-
 /// How many times a load reads a file that keeps changing before it gives up.
 constexpr int LoadAttempts = 3;
 /// How much of a file's start tells its share of line breaks to mend.

@@ -2,9 +2,7 @@
 
 #include "platform/SystemServices.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -13,7 +11,11 @@ void ReserveRoom(String& text, std::size_t size) {
     AdviseLargeRoom(text.data(), size);
 }
 
-TByteBuffer::TByteBuffer(std::size_t size) { Grow(size); }
+TByteBuffer::TByteBuffer(std::size_t size) : FData(static_cast<char*>(std::malloc(size ? size : 1))), FSize(size) {
+    if (!FData)
+        throw std::bad_alloc();
+    AdviseLargeRoom(FData, size);
+}
 
 TByteBuffer::~TByteBuffer() { std::free(FData); }
 
@@ -25,20 +27,6 @@ TByteBuffer& TByteBuffer::operator=(TByteBuffer&& other) noexcept {
     std::swap(FData, other.FData);
     std::swap(FSize, other.FSize);
     return *this;
-}
-
-void TByteBuffer::Shrink(std::size_t size) { FSize = std::min(FSize, size); }
-
-void TByteBuffer::Grow(std::size_t size) {
-    auto* room = static_cast<char*>(std::malloc(size ? size : 1));
-    if (!room)
-        throw std::bad_alloc();
-    AdviseLargeRoom(room, size);
-    if (FSize)
-        std::memcpy(room, FData, FSize);
-    std::free(FData);
-    FData = room;
-    FSize = size;
 }
 
 TMemoryReserve::TMemoryReserve(std::size_t size) : FSize(size) { Take(); }

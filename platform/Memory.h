@@ -24,10 +24,6 @@ public:
     char* Data() { return FData; }
     std::size_t Size() const { return FSize; }
     std::string_view View() const { return {FData, FSize}; }
-    /// Keeps the first size bytes, at most Size(), in the same room.
-    void Shrink(std::size_t size);
-    /// Room for size bytes with the first Size() kept; throws std::bad_alloc when there is none.
-    void Grow(std::size_t size);
 
 private:
     char* FData = nullptr;

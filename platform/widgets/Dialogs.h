@@ -39,13 +39,10 @@ public:
     /// The interactive part: it gets the dialog and gives the name chosen in UTF-16, or none for a cancel; the
     /// system's dialog, unless a test put another in its place through a TScopedOverride.
     static std::function<std::optional<std::u16string>(TFileDialog& dialog)> Interaction;
-    /// The system's dialog, shown modal: the interaction that Interaction holds from the start.
-    static std::optional<std::u16string> SystemInteraction(TFileDialog& dialog);
+    /// The back end's dialog for fileDialog, shown modal: the interaction that Interaction holds from the start.
+    static std::optional<std::u16string> SystemInteraction(TFileDialog& fileDialog);
 
 private:
-    /// The back end's dialog, shown modal; the name chosen, or none for a cancel.
-    std::optional<std::u16string> RunInteractively();
-
     String FTitle;
     String FFilter;
     String FFileName;

@@ -4,8 +4,6 @@
 
 std::function<std::optional<std::u16string>(TFileDialog&)> TFileDialog::Interaction = TFileDialog::SystemInteraction;
 
-std::optional<std::u16string> TFileDialog::SystemInteraction(TFileDialog& dialog) { return dialog.RunInteractively(); }
-
 namespace {
 
 /// The code points of UTF-16 text; a lone surrogate stands for itself.

@@ -76,6 +76,9 @@ public:
     /// screen: anchored edges keep their design distance; a bar along the bottom is as high as barHeight asks (when
     /// given) but never below its design height, and the controls anchored to the bottom keep their distance above it.
     std::vector<TRect> PlacedBounds(int width, int height, const std::function<int(TControl&)>& barHeight) const;
+    /// Where a window of width × height outer pixels lies centred on the screen's area, never left of it or above
+    /// it: a window larger than the screen keeps its top left corner on it.
+    static TRect CentredBounds(const TRect& screen, int width, int height);
 
     /// The back end's state of the form, complete only inside the back end.
     struct TImpl;

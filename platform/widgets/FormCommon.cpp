@@ -23,6 +23,11 @@ void TForm::AlignBottom(TControl* control, int height) {
     Arrange();
 }
 
+TRect TForm::CentredBounds(const TRect& screen, int width, int height) {
+    return Bounds(std::max(screen.Left, screen.Left + (screen.Width() - width) / 2),
+                  std::max(screen.Top, screen.Top + (screen.Height() - height) / 2), width, height);
+}
+
 std::vector<TRect> TForm::PlacedBounds(int width, int height, const std::function<int(TControl&)>& barHeight) const {
     const int designWidth = Scaled(FClientWidth);
     const int designHeight = Scaled(FClientHeight);

@@ -2,8 +2,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileCalls.h"
 #include "platform/Files.h"
-#include "platform/win32/FileCalls.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,5 +1,6 @@
 // The real program on a real X display: closed as a window manager closes it, it ends with exit code 0.
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 #include "tests/support/posix/XServer.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -43,14 +43,14 @@ public:
     }
     /// The exit status once the child has ended within the timeout.
     std::optional<int> Wait(std::chrono::milliseconds timeout) {
-        for (auto end = std::chrono::steady_clock::now() + timeout;
-             !FStatus && std::chrono::steady_clock::now() < end;) {
-            int status = 0;
-            if (waitpid(FPid, &status, WNOHANG) == FPid)
-                FStatus = status;
-            else
-                std::this_thread::sleep_for(20ms);
-        }
+        WaitUntil(
+            [&] {
+                int status = 0;
+                if (!FStatus && waitpid(FPid, &status, WNOHANG) == FPid)
+                    FStatus = status;
+                return FStatus.has_value();
+            },
+            timeout);
         return FStatus;
     }
 
@@ -125,11 +125,7 @@ TEST(CloseTest, ClosingTheWindowAsAWindowManagerDoesEndsTheProgramWithZero) {
     const std::unique_ptr<TChild> program = StartProgram(server, drive);
 
     Window window = 0;
-    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
-        window = FindWindow(x, DefaultRootWindow(x), "Plomrik", false);
-        if (!window)
-            std::this_thread::sleep_for(50ms);
-    }
+    WaitUntil([&] { return (window = FindWindow(x, DefaultRootWindow(x), "Plomrik", false)) != 0; }, 30s);
     ASSERT_NE(window, 0u) << "the program's window did not appear";
     SendClose(x, window);
 

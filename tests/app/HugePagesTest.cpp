@@ -2,6 +2,7 @@
 // in huge pages; with a smaller one it starts once.
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,14 +73,14 @@ TEST(HugePagesTest, TheProgramRunsWithItsHeapInHugePagesForALargeHostsFileAlone)
         const std::string environ = "/proc/" + std::to_string(child) + "/environ";
         bool tunable = false;
         long anonymous = 0, huge = 0;
-        for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
-            tunable = ReadAll(environ).find("GLIBC_TUNABLES=glibc.malloc.hugetlb=1") != std::string::npos;
-            anonymous = RollupKilobytes(child, "Anonymous:");
-            huge = RollupKilobytes(child, "AnonHugePages:");
-            if (anonymous >= fileKilobytes && (!c.Huge || (tunable && huge >= 8 * 1024)))
-                break;
-            std::this_thread::sleep_for(20ms);
-        }
+        WaitUntil(
+            [&] {
+                tunable = ReadAll(environ).find("GLIBC_TUNABLES=glibc.malloc.hugetlb=1") != std::string::npos;
+                anonymous = RollupKilobytes(child, "Anonymous:");
+                huge = RollupKilobytes(child, "AnonHugePages:");
+                return anonymous >= fileKilobytes && (!c.Huge || (tunable && huge >= 8 * 1024));
+            },
+            30s);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         EXPECT_GE(anonymous, fileKilobytes) << c.Lines << " lines: kB of anonymous memory";

@@ -8,6 +8,7 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/qt/Form.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -48,7 +47,8 @@ public:
     explicit TSavingForm(TComponent* owner) : TForm(owner) {
         QTimer::singleShot(0, &WindowOf(*this), [] {
             if (Signal != 0) {
-                // The signal arrives between the first write of the save and the rest of it.
+                // The signal arrives between the first write of the save and the rest of it. This forked child
+                // exits after the save, so nothing is left to put the calls back for.
                 FileCalls().PWrite = [real = FileCalls().PWrite](int fd, const void* buffer, size_t count, off_t at) {
                     if (at == 0)
                         kill(getpid(), Signal);
@@ -162,17 +162,6 @@ bool RestsInEventLoop(const std::string& task) {
     return call == std::to_string(SYS_ppoll);
 }
 
-/// Checks the condition until it holds, for some seconds at most; whether it came to hold.
-bool WaitUntil(const std::function<bool()>& condition) {
-    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
-        if (condition())
-            return true;
-        // A pause between two looks at the other process, which sends no word of its own.
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
-
 } // namespace
 
 TEST(SignalsTest, TheProgramBlocksTerminationSignalsInEveryThreadAndIgnoresTheFileSizeSignal) {
@@ -199,9 +188,9 @@ TEST(SignalsTest, TheProgramBlocksTerminationSignalsInEveryThreadAndIgnoresTheFi
     EXPECT_EQ(StatusMask(proc + "/status", "SigBlk").value_or(0) & termination, termination);
     // Qt's threads come up as the window is first painted, which ends before the user-interface thread rests in
     // its event loop.
-    EXPECT_TRUE(WaitUntil([&] {
-        return TaskCount(proc) > 1 && RestsInEventLoop(proc + "/task/" + std::to_string(program));
-    })) << "the program's threads did not come up";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return TaskCount(proc) > 1 && RestsInEventLoop(proc + "/task/" + std::to_string(program)); }, 30s))
+        << "the program's threads did not come up";
     int threads = 0;
     for (const auto& task : std::filesystem::directory_iterator(proc + "/task")) {
         ++threads;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentViews.h"
+#include "platform/ScopedOverride.h"
 #include "tests/support/FixedTime.h"
 
 #include <cstdint>
@@ -85,8 +86,11 @@ public:
     TFakeEditor Editor;
     TFakeStatus Status;
 
-    TFakeViews() { BindDocumentViews(&Editor, &Status); }
-    ~TFakeViews() { BindDocumentViews(nullptr, nullptr); }
+    TFakeViews() = default;
     TFakeViews(const TFakeViews&) = delete;
     TFakeViews& operator=(const TFakeViews&) = delete;
+
+private:
+    // Made after the fakes and gone before them, so that nothing reaches a fake that has gone.
+    TScopedOverride<TDocumentViews> FBinding{DocumentViews(), {&Editor, &Status}};
 };

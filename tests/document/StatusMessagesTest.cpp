@@ -54,6 +54,6 @@ TEST(StatusMessagesTest, UsesTheRegionalSettingsReadLast) {
 
 TEST(StatusMessagesTest, ShowStatusWithoutAStatusLineDoesNothing) {
     TFakeViews views;
-    BindDocumentViews(&views.Editor, nullptr);
+    TScopedOverride noStatusLine(DocumentViews(), {&views.Editor, nullptr});
     EXPECT_NO_THROW(ShowStatus(MsgFileOpened()));
 }

@@ -3,6 +3,7 @@
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
 #include "platform/Environment.h"
+#include "platform/FileCalls.h"
 #include "platform/Files.h"
 #include "tests/document/FakeViews.h"
 #include "tests/support/FileFaults.h"
@@ -24,11 +25,7 @@
 #include <optional>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include "platform/win32/FileCalls.h"
-#else
-#include "platform/FileCalls.h"
-
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
@@ -396,7 +393,7 @@ TEST_F(TextFilesTest, NoFailureOfAnyKindEscapesALoad) {
 }
 
 TEST_F(TextFilesTest, WithoutAnEditorLoadAndSaveFail) {
-    BindDocumentViews(nullptr, &Views.Status);
+    TScopedOverride noEditor(DocumentViews(), {nullptr, &Views.Status});
     WriteBytes(Dir.File("hosts"), "text");
     EXPECT_FALSE(LoadFileToMemo(Dir.File("hosts")));
     EXPECT_FALSE(SaveMemoToFile(Dir.File("hosts")));

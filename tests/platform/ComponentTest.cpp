@@ -125,3 +125,26 @@ TEST(ComponentTest, EachControlKeepsItsDesignDistanceToTheEdgesItIsAnchoredToAnd
         EXPECT_EQ(memos[i]->BoundsRect(), expected);
     }
 }
+
+TEST(ComponentTest, AWindowIsCentredOnItsScreenAndOneLargerThanTheScreenKeepsItsTopLeftCornerOnIt) {
+    struct TCase {
+        const char* Name;
+        TRect Screen;
+        int Width;
+        int Height;
+        TRect Expected;
+    } cases[] = {
+        {"the design's window on a small screen", Bounds(0, 0, 1024, 768), 570, 440, Bounds(227, 164, 570, 440)},
+        {"a screen that does not start at the origin", Bounds(100, 50, 800, 600), 200, 100, Bounds(400, 300, 200, 100)},
+        {"an odd room left over", Bounds(0, 0, 801, 601), 200, 100, Bounds(300, 250, 200, 100)},
+        {"a window as large as the screen", Bounds(0, 0, 800, 600), 800, 600, Bounds(0, 0, 800, 600)},
+        {"a window wider than the screen", Bounds(0, 0, 800, 600), 1000, 300, Bounds(0, 150, 1000, 300)},
+        {"a window taller than the screen", Bounds(0, 0, 800, 600), 300, 700, Bounds(250, 0, 300, 700)},
+        {"a window larger than a screen left of the origin", Bounds(-1920, 0, 1920, 1080), 2000, 1200,
+         Bounds(-1920, 0, 2000, 1200)},
+    };
+    for (const TCase& c : cases) {
+        const TRect placed = TForm::CentredBounds(c.Screen, c.Width, c.Height);
+        EXPECT_EQ(placed, c.Expected) << c.Name << ": at " << placed.Left << "," << placed.Top;
+    }
+}

@@ -1,11 +1,7 @@
 #include "tests/support/FileFaults.h"
 
-#include "platform/ScopedOverride.h"
-#ifdef _WIN32
-#include "platform/win32/FileCalls.h"
-#else
 #include "platform/FileCalls.h"
-#endif
+#include "platform/ScopedOverride.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,12 +130,6 @@ TFileFaults::TDecide DescribedFaults(std::vector<TFileFault> faults) {
         }
         return std::nullopt;
     };
-}
-
-const char* StepName(TFileStep step) {
-    static const char* const names[] = {"open",  "lock",     "inspect", "room",   "reserve", "read",
-                                        "write", "truncate", "flush",   "remove", "close"};
-    return names[static_cast<int>(step)];
 }
 
 std::string CallName(const TFileCall& call) { return RowOf(call).Text; }

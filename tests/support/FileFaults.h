@@ -13,9 +13,6 @@
 /// The steps of a load or a save as the file tests name them; every system call of the file services is one of them.
 enum class TFileStep { Open, Lock, Inspect, Room, Reserve, Read, Write, Truncate, Flush, Remove, Close };
 
-/// The step's name, for test messages.
-const char* StepName(TFileStep step);
-
 /// One call that the file services made: its step and the system's own call, its row in that system's list.
 struct TFileCall {
     TFileStep Step;

@@ -51,14 +51,14 @@ QStringList QtNameFilters(const String& filter) {
 
 } // namespace
 
-std::optional<std::u16string> TFileDialog::RunInteractively() {
+std::optional<std::u16string> TFileDialog::SystemInteraction(TFileDialog& fileDialog) {
     KeepNoSettings();
-    QFileDialog dialog(nullptr, AnsiToQString(FTitle));
+    QFileDialog dialog(nullptr, AnsiToQString(fileDialog.FTitle));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setSizeGripEnabled(true);
     dialog.setDefaultSuffix(QString());
-    if (Kind() == fdOpen) {
+    if (fileDialog.Kind() == fdOpen) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // Any name is taken: a missing file, or a missing folder, makes the load fail afterwards.
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -67,9 +67,9 @@ std::optional<std::u16string> TFileDialog::RunInteractively() {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
-    const auto entries = FilterEntries(FFilter);
+    const auto entries = FilterEntries(fileDialog.FFilter);
     if (!entries.isEmpty()) {
-        dialog.setNameFilters(QtNameFilters(FFilter));
+        dialog.setNameFilters(QtNameFilters(fileDialog.FFilter));
         // Qt reads the patterns from the names, where "*.*" would hide names without a dot; match as the
         // system does instead, and again whenever the user picks another entry.
         auto apply = [&dialog, entries](const QString& name) {
@@ -82,8 +82,8 @@ std::optional<std::u16string> TFileDialog::RunInteractively() {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
         apply(entries.front().first);
     }
-    if (!FOffered.empty())
-        dialog.selectFile(QString::fromStdU16String(FOffered));
+    if (!fileDialog.FOffered.empty())
+        dialog.selectFile(QString::fromStdU16String(fileDialog.FOffered));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdU16String();

@@ -195,10 +195,9 @@ QRect TForm::TImpl::CentredGeometry(const QMargins& frame) const {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         const QSize outer = size().grownBy(frame);
-        // Never at negative coordinates: a window larger than the screen keeps its frame's top left corner on it.
-        const QPoint frameTopLeft(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
-                                  std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
-        centred.moveTopLeft(frameTopLeft + QPoint(frame.left(), frame.top()));
+        const TRect frameBounds = TForm::CentredBounds(Bounds(area.left(), area.top(), area.width(), area.height()),
+                                                       outer.width(), outer.height());
+        centred.moveTopLeft(QPoint(frameBounds.Left + frame.left(), frameBounds.Top + frame.top()));
     }
     return centred;
 }

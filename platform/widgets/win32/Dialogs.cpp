@@ -39,17 +39,17 @@ std::wstring CurrentFolder() {
 
 } // namespace
 
-std::optional<std::u16string> TFileDialog::RunInteractively() {
-    const std::wstring filter = SystemFilter(FFilter);
-    const std::wstring title = WideText(FTitle);
+std::optional<std::u16string> TFileDialog::SystemInteraction(TFileDialog& fileDialog) {
+    const std::wstring filter = SystemFilter(fileDialog.FFilter);
+    const std::wstring title = WideText(fileDialog.FTitle);
     // Room for a name longer than the limit, so that such a name comes back and counts as a cancel in Execute
     // instead of failing inside the dialog.
     std::vector<wchar_t> name(32768, L'\0');
-    std::copy_n(FOffered.begin(), std::min(FOffered.size(), name.size() - 1), name.begin());
+    std::copy_n(fileDialog.FOffered.begin(), std::min(fileDialog.FOffered.size(), name.size() - 1), name.begin());
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = DialogOwner();
-    dialog.lpstrFilter = FFilter.empty() ? nullptr : filter.c_str();
+    dialog.lpstrFilter = fileDialog.FFilter.empty() ? nullptr : filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
@@ -58,13 +58,13 @@ std::optional<std::u16string> TFileDialog::RunInteractively() {
     // dialog makes no test file of its own, so that a full disk or a write-protected folder is the save's to
     // report, on the status line.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
-    if (Kind() == fdSave)
+    if (fileDialog.Kind() == fdSave)
         dialog.Flags |= OFN_NOTESTFILECREATE;
     // OFN_NOCHANGEDIR does not hold for the open dialog, which makes the chosen file's folder the current one: a
     // later relative name would resolve there, and the folder would stay in use.
     const std::wstring folder = CurrentFolder();
     const BOOL chosen =
-        Kind() == fdOpen ? WidgetCalls().GetOpenFileNameW(&dialog) : WidgetCalls().GetSaveFileNameW(&dialog);
+        fileDialog.Kind() == fdOpen ? WidgetCalls().GetOpenFileNameW(&dialog) : WidgetCalls().GetSaveFileNameW(&dialog);
     if (!folder.empty())
         SetCurrentDirectoryW(folder.c_str());
     if (!chosen)

@@ -13,8 +13,6 @@
 #include "platform/widgets/win32/StatusBar.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -180,11 +178,10 @@ void PlaceForFirstShowing(TForm& form) {
     // Centred by its outer size on the primary screen, never at negative coordinates.
     RECT outer;
     GetWindowRect(impl.FHandle, &outer);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    SetWindowPos(impl.FHandle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TRect centred =
+        TForm::CentredBounds(Bounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
+                             outer.right - outer.left, outer.bottom - outer.top);
+    SetWindowPos(impl.FHandle, nullptr, centred.Left, centred.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetFocusControl(TForm& form, HWND control) { form.Impl().FFocus = control; }

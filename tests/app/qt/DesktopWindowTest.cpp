@@ -1,6 +1,7 @@
 // The real program's window on a real X server, as the desktop sees it: under a window manager, its outer frame
 // centred on the screen; its icon, for task bars and window switchers.
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 #include "tests/support/posix/XServer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -55,16 +55,6 @@ private:
     pid_t FPid = -1;
 };
 
-/// Whether condition comes to hold within seconds, looked at every 50 ms.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds seconds = 30s) {
-    for (auto end = std::chrono::steady_clock::now() + seconds; std::chrono::steady_clock::now() < end;) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
-
 /// A window property of 32-bit items, empty when the window has none.
 std::vector<long> Property(Display* x, Window window, const char* name) {
     Atom type = 0;
@@ -97,7 +87,7 @@ protected:
             FManager = std::make_unique<TProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
                                                   [&] { setenv("DISPLAY", FDisplay.c_str(), 1); });
             // The manager is ready once it names itself on the root window.
-            ASSERT_TRUE(WaitUntil([&] { return !Property(X, root, "_NET_SUPPORTING_WM_CHECK").empty(); }))
+            ASSERT_TRUE(WaitUntil([&] { return !Property(X, root, "_NET_SUPPORTING_WM_CHECK").empty(); }, 30s))
                 << "openbox did not start; it comes with the package openbox";
         }
         std::filesystem::create_directories(FDrive.Path() + "/Windows/System32/drivers/etc");
@@ -107,7 +97,7 @@ protected:
             setenv("SystemDrive", FDrive.Path().c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
         });
-        ASSERT_TRUE(WaitUntil([&] { return (Client = FindWindow(X, root, "Plomrik", true)) != 0; }))
+        ASSERT_TRUE(WaitUntil([&] { return (Client = FindWindow(X, root, "Plomrik", true)) != 0; }, 30s))
             << "the program's window did not appear";
     }
 
@@ -153,16 +143,18 @@ protected:
         const long stamp = ++FPings;
         SendProtocolMessage(X, Client, "_NET_WM_PING", stamp, static_cast<long>(Client));
         const long ping = static_cast<long>(XInternAtom(X, "_NET_WM_PING", False));
-        return WaitUntil([&] {
-            while (XPending(X)) {
-                XEvent event{};
-                XNextEvent(X, &event);
-                if (event.type == ClientMessage && event.xclient.window == root && event.xclient.data.l[0] == ping &&
-                    event.xclient.data.l[1] == stamp)
-                    return true;
-            }
-            return false;
-        });
+        return WaitUntil(
+            [&] {
+                while (XPending(X)) {
+                    XEvent event{};
+                    XNextEvent(X, &event);
+                    if (event.type == ClientMessage && event.xclient.window == root &&
+                        event.xclient.data.l[0] == ping && event.xclient.data.l[1] == stamp)
+                        return true;
+                }
+                return false;
+            },
+            30s);
     }
 
     /// Runs xdotool with arguments on the server; whether it succeeded.
@@ -190,8 +182,8 @@ private:
 
 TEST_F(DesktopWindowTest, UnderAWindowManagerTheOuterFrameIsCentredOnTheScreen) {
     Start(true);
-    ASSERT_TRUE(WaitUntil([&] { return Outer(); })) << "the window manager told no frame extents";
-    ASSERT_TRUE(WaitUntil([&] { return Outer() && Centred(); })) << Described();
+    ASSERT_TRUE(WaitUntil([&] { return Outer(); }, 30s)) << "the window manager told no frame extents";
+    ASSERT_TRUE(WaitUntil([&] { return Outer() && Centred(); }, 30s)) << Described();
     // The first showing ends there: not merely passing the centre, the window stays once the program has handled
     // all that the window manager told it.
     ASSERT_TRUE(ProgramHasCaughtUp());
@@ -200,12 +192,12 @@ TEST_F(DesktopWindowTest, UnderAWindowManagerTheOuterFrameIsCentredOnTheScreen) 
 
 TEST_F(DesktopWindowTest, AWindowMovedAfterItWasCentredStaysWhereItWasMoved) {
     Start(true);
-    ASSERT_TRUE(WaitUntil([&] { return Outer() && Centred(); })) << Described();
+    ASSERT_TRUE(WaitUntil([&] { return Outer() && Centred(); }, 30s)) << Described();
     ASSERT_TRUE(ProgramHasCaughtUp());
     // As a user's drag does, through the window manager, which tells the program the window's new place.
     XMoveWindow(X, Client, 40, 50);
     XFlush(X);
-    ASSERT_TRUE(WaitUntil([&] { return Outer() && !Centred(); })) << "the window did not leave the centre";
+    ASSERT_TRUE(WaitUntil([&] { return Outer() && !Centred(); }, 30s)) << "the window did not leave the centre";
     const int left = Frame.Left, top = Frame.Top;
     ASSERT_TRUE(ProgramHasCaughtUp());
     EXPECT_TRUE(Outer() && Frame.Left == left && Frame.Top == top)
@@ -215,7 +207,7 @@ TEST_F(DesktopWindowTest, AWindowMovedAfterItWasCentredStaysWhereItWasMoved) {
 TEST_F(DesktopWindowTest, TheWindowCarriesAnIconOfItsOwnAndTheClassOfItsDesktopEntry) {
     Start(false);
     std::vector<long> icon;
-    ASSERT_TRUE(WaitUntil([&] { return !(icon = Property(X, Client, "_NET_WM_ICON")).empty(); }))
+    ASSERT_TRUE(WaitUntil([&] { return !(icon = Property(X, Client, "_NET_WM_ICON")).empty(); }, 30s))
         << "the window has no _NET_WM_ICON";
     // Images one after another, each its width, its height and ARGB pixels; one at least is of task-bar size.
     bool taskBarSize = false;

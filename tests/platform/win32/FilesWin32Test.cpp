@@ -1,8 +1,8 @@
 // What only the Windows file services have: the names that the system itself forbids, and the room check where the
 // system cannot name the volume.
 #include "platform/Exception.h"
+#include "platform/FileCalls.h"
 #include "platform/Files.h"
-#include "platform/win32/FileCalls.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"

@@ -19,17 +19,14 @@ TRawTimeSettings TwelveHour() { return {true, false, false, String("."), String(
 
 class SettingsChangeTest : public MainFormTest {
 protected:
-    void SetUp() override {
-        TimeSettingsReader() = [this] { return Settings; };
-        ReadRegionalSettings();
-    }
-    void TearDown() override {
-        TimeSettingsReader() = ReadLocaleTimeSettings;
-        ReadRegionalSettings();
-        MainFormTest::TearDown();
-    }
+    void SetUp() override { ReadRegionalSettings(); }
 
-    TScopedOverride<std::function<TRawTimeSettings()>> FReader{TimeSettingsReader()};
+    /// Reads the settings again as it goes, after FReader, declared below it, has put the reader back: the tests
+    /// after this one find the format of the system's settings.
+    struct TReadAgain {
+        ~TReadAgain() { ReadRegionalSettings(); }
+    } FReadAgain;
+    TScopedOverride<std::function<TRawTimeSettings()>> FReader{TimeSettingsReader(), [this] { return Settings; }};
     TRawTimeSettings Settings = TwentyFourHour();
 };
 

@@ -1,33 +1,14 @@
 #pragma once
 
-#include "platform/ScopedOverride.h"
-
-#include <functional>
+// The file calls of Windows, one row each; platform/FileCalls.h tells what the columns mean. Here a failure leaves
+// its error in GetLastError. A question is a call that the tests do not fail: the names that it works on were
+// checked before, or its answer is the process's own.
 
 #include <windows.h>
 
-// Each system call that the file services make, described once. The call table below and the tests' fault
-// support are both made from this list, so a new call is one row here and its use.
-//
-// PLOMRIK_FILE_CALL(Name, Signature, System, Step, Text, Failure, Fails, GoesOn, Held, Reports, Kind):
-//   Name       the entry of the table
-//   Signature  the entry's function type
-//   System     what the system makes of the call
-//   Step       the step of a load or a save that the call belongs to (as the file tests name the steps)
-//   Text       the call's name in messages
-//   Failure    what the call returns when it fails, with the error in GetLastError
-//   Fails      the errors that it really returns and that fail the operation
-//   GoesOn     the errors that it really returns and that the file services go on from: they do without what it
-//              gives
-//   Held       the error that says another copy holds the file, which leaves a file that the save made to it; 0 for
-//              none
-//   Reports    the error that a failure of the call makes the operation report, where it is not the call's own; 0
-//              for none
-//   Kind       Plain; Transfer, a read or a write that may move fewer bytes than asked; Release, a call that ends
-//              what it is given whatever it reports
-// PLOMRIK_FILE_QUESTION(Name, Signature, System): a call that the tests do not fail: the names that it works on
-// were checked before, or its answer is the process's own.
-//
+/// Whether the process runs elevated, with the administrators' full token; false when that cannot be told.
+bool ProcessIsElevated();
+
 // clang-format off
 #define PLOMRIK_FILE_CALLS(PLOMRIK_FILE_CALL, PLOMRIK_FILE_QUESTION)                                                    \
     PLOMRIK_FILE_CALL(CreateFileW,                                                                                     \
@@ -105,15 +86,3 @@
     /* Whether the process runs elevated, with the administrators' full token. */                                      \
     PLOMRIK_FILE_QUESTION(IsElevated, bool(), ProcessIsElevated)
 // clang-format on
-
-#define PLOMRIK_FILE_CALL_ENTRY(Name, Signature, ...) std::function<Signature> Name;
-/// The system calls that the file services make, one entry each, so that a test can make any of them fail.
-struct TFileCalls {
-    PLOMRIK_FILE_CALLS(PLOMRIK_FILE_CALL_ENTRY, PLOMRIK_FILE_CALL_ENTRY)
-};
-#undef PLOMRIK_FILE_CALL_ENTRY
-
-/// The calls as the system makes them.
-TFileCalls SystemFileCalls();
-/// The calls in use by the file services: the system's, unless a test replaced some through a TScopedOverride.
-TFileCalls& FileCalls();
