@@ -8,20 +8,8 @@
 
 #include <windows.h>
 
+#include "tests/support/win32/ProgramFile.h"
 #include "tests/support/win32/Wide.h"
-
-namespace {
-
-/// plomrik.exe, in the build folder above the tests' own.
-std::wstring ProgramFile() {
-    std::wstring path(MAX_PATH * 4, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    for (int up = 0; up < 2; ++up)
-        path.resize(path.find_last_of(L"\\/"));
-    return path + L"\\plomrik.exe";
-}
-
-} // namespace
 
 // "VERSIONINFO resource", https://learn.microsoft.com/en-us/windows/win32/menurc/versioninfo-resource: the strings
 // that the file's Details tab and the elevation prompt show.

@@ -6,16 +6,9 @@
 
 #include <windows.h>
 
-namespace {
+#include "tests/support/win32/ProgramFile.h"
 
-/// plomrik.exe, in the build folder above the tests' own.
-std::wstring ProgramPath() {
-    std::wstring path(MAX_PATH * 4, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    for (int up = 0; up < 2; ++up)
-        path.resize(path.find_last_of(L"\\/"));
-    return path + L"\\plomrik.exe";
-}
+namespace {
 
 struct TFound {
     DWORD Process;
@@ -76,7 +69,7 @@ TEST(ShowStateTest, TheWindowOpensNormalForEveryLaunchStateButMaximisedAndMinimi
         {SW_HIDE, "normal"},           {SW_SHOWMINIMIZED, "normal"}, {SW_SHOWMAXIMIZED, "maximised"},
         {SW_SHOWNOACTIVATE, "normal"}, {SW_MINIMIZE, "normal"},      {SW_SHOWMINNOACTIVE, "minimised"},
     };
-    const std::wstring program = ProgramPath();
+    const std::wstring program = ProgramFile();
     for (const auto& c : cases) {
         SCOPED_TRACE("wShowWindow " + std::to_string(c.State));
         STARTUPINFOW startup{};
