@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QIcon>
 #include <QIconEngine>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -140,6 +142,17 @@ void LoadQtTranslations(QCoreApplication& qt, const QString& folder) {
         delete translator;
 }
 
+/// Connects to the session bus on a thread of its own, on the platforms whose accessibility goes over it. There
+/// Qt's bridge to the screen readers connects as the first widget is made, and the main thread waits the while: where
+/// no bus runs, a fork of dbus-launch and its end, several ms of the first frame. Begun as the application is made,
+/// the connection is made while the window is built, and the bridge finds it made or waits only for the rest.
+std::jthread ConnectSessionBusBeside() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return {};
+    return std::jthread([] { QDBusConnection::sessionBus(); });
+}
+
 } // namespace
 
 /// The application on Qt: the QApplication that the program runs on.
@@ -148,10 +161,13 @@ struct TApplication::TImpl {
     ~TImpl();
 
     std::unique_ptr<QApplication> FQt;
+    /// Joined as the application goes, before Qt's own end.
+    std::jthread FSessionBus;
 };
 
 TApplication::TImpl::TImpl(const QString& translations) {
     FQt = std::make_unique<TQtApplication>(ArgumentCount, Arguments);
+    FSessionBus = ConnectSessionBusBeside();
     LoadQtTranslations(*FQt, translations);
     PaintThreads = QThreadPool::globalInstance()->maxThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(1);
