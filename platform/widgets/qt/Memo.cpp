@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -177,7 +178,7 @@ std::size_t RoomWithSpare(std::size_t length) {
 
 } // namespace
 
-TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent) {
+TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintillaBase(parent) {
     CreateAccessibility();
     CreateDocument();
     CreateLook();
@@ -212,6 +213,10 @@ void TMemoEditor::CreateLook() {
     SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), QColor(0, 0, 0));
     SendScintilla(SCI_STYLECLEARALL);
     SendScintilla(SCI_SETCARETFORE, QColor(0, 255, 0));
+    // A selection in the palette's colours, as in the other text fields of the desktop.
+    const QPalette palette = QApplication::palette();
+    SendScintilla(SCI_SETSELFORE, 1UL, palette.color(QPalette::HighlightedText));
+    SendScintilla(SCI_SETSELBACK, 1UL, palette.color(QPalette::Highlight));
     for (int margin = 0; margin < AllMargins; ++margin)
         SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0L);
     SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
@@ -239,6 +244,8 @@ void TMemoEditor::CreateMouse() {
     // Text moves in only by typing and pasting: no drops, neither of a dragged selection nor from elsewhere.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
+    // A press does not grab the pointer: Qt delivers the drag's moves to the view that the press went to.
+    SendScintilla(SCI_SETMOUSEDOWNCAPTURES, 0L);
 }
 
 void TMemoEditor::CreateEditTracking() {
@@ -292,22 +299,25 @@ bool TMemoEditor::TakeDocument(void* document) {
 
 QMenu* TMemoEditor::CreateEditMenu() {
     auto* menu = new QMenu(this);
-    const bool selected = hasSelectedText();
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
     const long end = SendScintilla(SCI_GETSELECTIONEND);
+    const bool selected = start != end;
     const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-    auto add = [&](std::u8string_view caption, bool enabled, auto command) {
-        QAction* action = menu->addAction(AnsiToQString(AnsiText(caption)), this, command);
+    auto add = [&](std::u8string_view caption, bool enabled, unsigned int command) {
+        QAction* action = menu->addAction(AnsiToQString(AnsiText(caption)), this, [this, command] {
+            SendScintilla(command);
+        });
         action->setEnabled(enabled);
     };
-    add(u8"Отменить", isUndoAvailable(), [this] { undo(); });
+    add(u8"Отменить", SendScintilla(SCI_CANUNDO) != 0, SCI_UNDO);
     menu->addSeparator();
-    add(u8"Вырезать", selected, [this] { cut(); });
-    add(u8"Копировать", selected, [this] { copy(); });
-    add(u8"Вставить", clipboard && clipboard->hasText(), [this] { paste(); });
-    add(u8"Удалить", selected, [this] { removeSelectedText(); });
+    add(u8"Вырезать", selected, SCI_CUT);
+    add(u8"Копировать", selected, SCI_COPY);
+    add(u8"Вставить", clipboard && clipboard->hasText(), SCI_PASTE);
+    // Enabled only with a selection, which it removes.
+    add(u8"Удалить", selected, SCI_CLEAR);
     menu->addSeparator();
-    add(u8"Выделить все", start != 0 || end != static_cast<long>(Length()), [this] { selectAll(); });
+    add(u8"Выделить все", start != 0 || end != static_cast<long>(Length()), SCI_SELECTALL);
     return menu;
 }
 
@@ -338,28 +348,28 @@ void TMemoEditor::keyPressEvent(QKeyEvent* event) {
     // What is shown is what a save writes: a character outside the code page becomes '?' as it is typed.
     const QString text = typesNothing ? QString() : ToCodePage(event->text());
     if (text == event->text()) {
-        QsciScintilla::keyPressEvent(event);
+        QsciScintillaBase::keyPressEvent(event);
         return;
     }
     QKeyEvent mapped(event->type(), event->key(), modifiers, event->nativeScanCode(), event->nativeVirtualKey(),
                      event->nativeModifiers(), text, event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QsciScintilla::keyPressEvent(&mapped);
+    QsciScintillaBase::keyPressEvent(&mapped);
     event->setAccepted(mapped.isAccepted());
 }
 
 void TMemoEditor::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = ToCodePage(event->commitString());
     if (commit == event->commitString()) {
-        QsciScintilla::inputMethodEvent(event);
+        QsciScintillaBase::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent mapped(event->preeditString(), event->attributes());
     mapped.setCommitString(commit, event->replacementStart(), event->replacementLength());
-    QsciScintilla::inputMethodEvent(&mapped);
+    QsciScintillaBase::inputMethodEvent(&mapped);
 }
 
 QByteArray TMemoEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
-    const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
+    const QByteArray utf8 = QsciScintillaBase::fromMimeData(source, rectangular);
     // A rectangular block from another Scintilla would be pasted as a block; here it is plain text.
     rectangular = false;
     String text = Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
@@ -370,13 +380,13 @@ QByteArray TMemoEditor::fromMimeData(const QMimeData* source, bool& rectangular)
 
 void TMemoEditor::focusInEvent(QFocusEvent* event) {
     SendScintilla(SCI_HIDESELECTION, 0L);
-    QsciScintilla::focusInEvent(event);
+    QsciScintillaBase::focusInEvent(event);
 }
 
 void TMemoEditor::focusOutEvent(QFocusEvent* event) {
     // The selection shows only while the editor has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
-    QsciScintilla::focusOutEvent(event);
+    QsciScintillaBase::focusOutEvent(event);
 }
 
 void TMemoEditor::mousePressEvent(QMouseEvent* event) {
@@ -387,7 +397,8 @@ void TMemoEditor::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // A press inside the selection puts the caret there, as in an edit control, so that no drag of it begins.
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) && hasSelectedText()) {
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
+        SendScintilla(SCI_GETSELECTIONEMPTY) == 0) {
         const QPoint point = event->position().toPoint();
         const long position =
             SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()), static_cast<long>(point.y()));
@@ -395,19 +406,19 @@ void TMemoEditor::mousePressEvent(QMouseEvent* event) {
             SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
     }
     QMouseEvent plain = WithoutCtrlAlt(*event);
-    QsciScintilla::mousePressEvent(&plain);
+    QsciScintillaBase::mousePressEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
 void TMemoEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
-    QsciScintilla::mouseDoubleClickEvent(&plain);
+    QsciScintillaBase::mouseDoubleClickEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 
 void TMemoEditor::mouseMoveEvent(QMouseEvent* event) {
     QMouseEvent plain = WithoutCtrlAlt(*event);
-    QsciScintilla::mouseMoveEvent(&plain);
+    QsciScintillaBase::mouseMoveEvent(&plain);
     event->setAccepted(plain.isAccepted());
 }
 

@@ -3,7 +3,7 @@
 #include "platform/AnsiString.h"
 #include "platform/widgets/Memo.h"
 
-#include <Qsci/qsciscintilla.h>
+#include <Qsci/qsciscintillabase.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,10 @@
 class QMenu;
 
 /// The editor's widget on Qt: a Scintilla document in UTF-8 that shows ANSI text with CR LF line breaks and no NUL.
-/// It takes the keys, mouse actions and right-click menu of a plain multi-line edit control, and no others.
-class TMemoEditor : public QsciScintilla {
+/// It takes the keys, mouse actions and right-click menu of a plain multi-line edit control, and no others. It is
+/// Scintilla's own widget, not QScintilla's fuller one, whose constructor sets up lexing, commands and a font that
+/// this editor never uses, a millisecond of every start.
+class TMemoEditor : public QsciScintillaBase {
     Q_OBJECT
 
 public:

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -141,7 +144,9 @@ TEST_F(MemoTest, TheEditorIsANamedEditableTextWhoseOffsetsAreCharactersWithOrWit
         EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 27);
         EXPECT_EQ(text->cursorPosition(), 20);
         text->setSelection(0, 12, 16);
-        EXPECT_EQ(EditorOf(*FMemo).selectedText(), QString::fromUtf8(u8"хост"));
+        // In the document's bytes of UTF-8, "хост" is 8 of them after the 13 of "ж 127.0.0.1 ".
+        EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 13);
+        EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 21);
         text->selection(0, &start, &end);
         EXPECT_EQ(std::pair(start, end), std::pair(12, 16));
         EXPECT_EQ(text->offsetAtPoint(text->characterRect(14).center()), 14);
@@ -225,7 +230,7 @@ TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
 
     FMemo->SetText("");
     QApplication::clipboard()->setText(QString::fromUtf8("Ё\t✓x"));
-    EditorOf(*FMemo).paste();
+    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_PASTE);
     EXPECT_EQ(FMemo->Text(), "\xA8\t?x");
 
     FMemo->SetText("");
@@ -237,19 +242,16 @@ TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
 
 TEST_F(MemoTest, PastedLineBreaksBecomeCrLf) {
     QApplication::clipboard()->setText("a\nb\rc");
-    EditorOf(*FMemo).paste();
+    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_PASTE);
     EXPECT_EQ(FMemo->Text(), "a\r\nb\r\nc");
 }
 
 TEST_F(MemoTest, WholeTextSetEmptiesTheUndoHistoryAndPutsTheCaretAtTheStart) {
     Type("typed");
-    ASSERT_TRUE(EditorOf(*FMemo).isUndoAvailable());
+    ASSERT_NE(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
     ASSERT_TRUE(FMemo->SetText("one\r\ntwo"));
-    EXPECT_FALSE(EditorOf(*FMemo).isUndoAvailable());
-    int line = -1, index = -1;
-    EditorOf(*FMemo).getCursorPosition(&line, &index);
-    EXPECT_EQ(line, 0);
-    EXPECT_EQ(index, 0);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
     ASSERT_TRUE(FMemo->SetText(""));
     EXPECT_EQ(FMemo->Text(), "");
 }
@@ -262,8 +264,8 @@ TEST_F(MemoTest, ARefusedSetKeepsTheCaretAndTheUndoHistory) {
     ASSERT_FALSE(FMemo->SetText("too long"));
     Type("!");
     EXPECT_EQ(FMemo->Text(), "older!");
-    EditorOf(*FMemo).undo();
-    EditorOf(*FMemo).undo();
+    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_UNDO);
+    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_UNDO);
     EXPECT_EQ(FMemo->Text(), "old");
 }
 
@@ -326,11 +328,20 @@ TEST_F(MemoTest, TheFirstKeysAfterAWholeTextSetFitInTheDocumentsRoomWithoutCopyi
 
 TEST_F(MemoTest, LongLinesScrollSidewaysInsteadOfWrapping) {
     ASSERT_TRUE(FMemo->SetText(String(2000, 'x') + "\r\nnext"));
-    EXPECT_EQ(EditorOf(*FMemo).wrapMode(), QsciScintilla::WrapNone);
-    EXPECT_EQ(EditorOf(*FMemo).lines(), 2);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE), QsciScintillaBase::SC_WRAP_NONE);
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 2);
     EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL), 1);
     EXPECT_EQ(EditorOf(*FMemo).horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(EditorOf(*FMemo).verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(MemoTest, ASelectionIsDrawnInThePalettesHighlightColour) {
+    ASSERT_TRUE(FMemo->SetText(String(40, ' ')));
+    TMemoEditor& editor = EditorOf(*FMemo);
+    editor.SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+    const QImage image = editor.viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(4, 2), QApplication::palette().color(QPalette::Highlight));
+    EXPECT_EQ(image.pixelColor(image.width() - 4, 2), QColor(0, 0, 0));
 }
 
 TEST_F(MemoTest, NeitherKeysNorCtrlWithTheWheelZoom) {

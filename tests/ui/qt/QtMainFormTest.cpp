@@ -39,19 +39,22 @@ TEST_F(MainFormTest, TheWindowHasChosenTheEditorForTheFocusBeforeItIsShown) {
 TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
     WriteHosts(Lines(300));
     TMainForm& form = ShowWindow();
-    EditorOf(*form.HostsMemo).setCursorPosition(250, 3);
-    EditorOf(*form.HostsMemo).setFirstVisibleLine(200);
+    TMemoEditor& editor = EditorOf(*form.HostsMemo);
+    auto caretLine = [&] {
+        return editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                    editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    };
+    const long caret = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 250UL) + 3;
+    editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 200UL);
     ASSERT_TRUE(LoadFileToMemo(HostsPath));
-    int line = 0, index = 0;
-    EditorOf(*form.HostsMemo).getCursorPosition(&line, &index);
-    EXPECT_EQ(line, 250);
-    EXPECT_EQ(index, 3);
-    EXPECT_EQ(EditorOf(*form.HostsMemo).firstVisibleLine(), 200);
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caret);
+    EXPECT_EQ(caretLine(), 250);
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 200);
 
     WriteHosts(Lines(301));
     ASSERT_TRUE(LoadFileToMemo(HostsPath));
-    EditorOf(*form.HostsMemo).getCursorPosition(&line, &index);
-    EXPECT_EQ(line, 0);
+    EXPECT_EQ(caretLine(), 0);
 }
 
 TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
