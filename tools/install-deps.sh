@@ -5,10 +5,10 @@
 # named here.
 set -eu
 # Build: the compiler, CMake, Qt Widgets (whose GUI library brings the xcb and offscreen platforms), QScintilla,
-# and Qt's Russian texts and SVG plugins, which the program loads at run time (the SVG ones draw the window's
-# icon where the icon theme lacks it); Qt's private headers, through which the benchmark and the tests make
-# accessibility active as a screen reader does.
-build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libqt6svg6 qt6-base-private-dev"
+# fontconfig's headers (the Qt back end asks it for the editor's face), and Qt's Russian texts and SVG plugins,
+# which the program loads at run time (the SVG ones draw the window's icon where the icon theme lacks it); Qt's
+# private headers, through which the benchmark and the tests make accessibility active as a screen reader does.
+build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev libfontconfig-dev qt6-translations-l10n libqt6svg6 qt6-base-private-dev"
 # Tests: GoogleTest; the locales the tests build with localedef; an X server, xvfb-run's xauth and Xlib for the
 # real-window tests; openbox, the window manager that frames the window in the centring test; a font for the
 # offscreen platform; btrfs for the real file system tests; for the screen-reader test, a private session bus

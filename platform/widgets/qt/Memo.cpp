@@ -19,6 +19,8 @@
 #include <QPalette>
 #include <QWheelEvent>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -111,18 +113,50 @@ QMouseEvent WithoutCtrlAlt(const QMouseEvent& event) {
                        event.pointingDevice());
 }
 
+/// The family that the font configuration matches to name when it asks for a fixed-pitch face, or none where that
+/// match is not one.
+QString FixedPitchFamilyMatching(const QString& name) {
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray utf8 = name.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString family;
+    FcChar8* matched = nullptr;
+    // A proportional face has no spacing at all.
+    int spacing = FC_PROPORTIONAL;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO)
+        family = QString::fromUtf8(reinterpret_cast<const char*>(matched));
+    if (match)
+        FcPatternDestroy(match);
+    return family;
+}
+
 /// The family of the editor's face: "Lucida Console" where it is installed as a fixed-pitch face, else the
-/// system's fixed-pitch one. Found once a run: matching a family that is not installed costs several sorts of the
-/// font list, and asking whether it is installed first costs none.
+/// system's fixed-pitch one. Found once a run, and Scintilla, which looks a font up by its family name alone, gets
+/// the family actually found. Matching a family that is not installed costs several sorts of the font list, and
+/// asking whether it is installed first costs none. The system's face is often named by a font configuration's alias
+/// such as "monospace", which no face carries: the configuration's own match for it costs one look through the font
+/// list, where Qt would load the face at the system's size and sort the whole list.
 const QString& EditorFamily() {
     static const QString family = [] {
         const QString lucida = QStringLiteral("Lucida Console");
-        QFont font =
-            QFontDatabase::hasFamily(lucida) ? QFont(lucida) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (QFontDatabase::hasFamily(lucida)) {
+            QFont font(lucida);
+            font.setStyleHint(QFont::TypeWriter);
+            if (QFontInfo(font).fixedPitch())
+                return QFontInfo(font).family();
+        }
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        const QString matched = FixedPitchFamilyMatching(font.family());
+        if (!matched.isEmpty())
+            return matched;
         font.setStyleHint(QFont::TypeWriter);
-        if (!QFontInfo(font).fixedPitch())
-            font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        // Scintilla looks a font up by its family name alone, without the hint: it gets the family actually found.
         return QFontInfo(font).family();
     }();
     return family;
