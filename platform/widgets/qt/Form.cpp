@@ -5,10 +5,10 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
+#include "platform/widgets/qt/Fonts.h"
 #include "platform/widgets/qt/Menus.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
 #include <QMainWindow>
@@ -47,7 +47,7 @@ QString InstalledFamily(const QString& name) {
     auto known = found.constFind(name);
     if (known != found.constEnd())
         return *known;
-    const QString family = QFontDatabase::hasFamily(name) ? name : QFontInfo(QApplication::font()).family();
+    const QString family = IsInstalledFamily(name) ? name : QFontInfo(QApplication::font()).family();
     found.insert(name, family);
     return family;
 }

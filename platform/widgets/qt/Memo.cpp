@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
+#include "platform/widgets/qt/Fonts.h"
 #include "platform/widgets/qt/MemoAccessible.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ QString FixedPitchFamilyMatching(const QString& name) {
 const QString& EditorFamily() {
     static const QString family = [] {
         const QString lucida = QStringLiteral("Lucida Console");
-        if (QFontDatabase::hasFamily(lucida)) {
+        if (IsInstalledFamily(lucida)) {
             QFont font(lucida);
             font.setStyleHint(QFont::TypeWriter);
             if (QFontInfo(font).fixedPitch())

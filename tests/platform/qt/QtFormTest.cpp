@@ -1,5 +1,6 @@
 // The framework's colours and font on Qt: the system's colours are those of Qt's palette.
 #include "platform/widgets/Form.h"
+#include "platform/widgets/qt/Fonts.h"
 #include "platform/widgets/qt/Form.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,31 @@ TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
         EXPECT_EQ(WindowOf(form).font().pixelSize(), form.Scaled(11));
         // The designed face where it is installed; elsewhere the application's own, asked for by a name that is
         // there, as matching a missing one costs sorts of the font list for every font made from it.
-        EXPECT_EQ(WindowOf(form).font().family(), QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+        EXPECT_EQ(WindowOf(form).font().family(), IsInstalledFamily(QStringLiteral("MS Sans Serif"))
                                                       ? QStringLiteral("MS Sans Serif")
                                                       : QFontInfo(QApplication::font()).family());
         EXPECT_TRUE(QFontDatabase::hasFamily(WindowOf(form).font().family()));
+    }
+}
+
+// A family in Qt's list of installed ones, by its name in any case (the list names a family of several foundries once
+// for each, with the foundry in brackets), and no name that is not there.
+TEST(QtFormTest, AFamilyIsInstalledWhereQtListsItUnderThatName) {
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    const QString installed = families.back().section(QStringLiteral(" ["), 0, 0);
+    const struct {
+        QString Name;
+        bool Installed;
+    } cases[] = {
+        {installed, true},
+        {installed.toUpper(), true},
+        {installed + QStringLiteral(" Extra"), false},
+        {QStringLiteral("No Such Face"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        EXPECT_EQ(IsInstalledFamily(c.Name), c.Installed);
     }
 }
