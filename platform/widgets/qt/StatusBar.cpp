@@ -15,15 +15,20 @@ struct TStatusBar::TImpl : QStatusBar {
     QLabel* FLabel;
 };
 
-TStatusBar::TImpl::TImpl(QWidget* parent) : QStatusBar(parent), FLabel(new QLabel(this)) {
+TStatusBar::TImpl::TImpl(QWidget* parent) : QStatusBar(nullptr), FLabel(new QLabel(this)) {
+    // The system's status-bar font, not the form's. Made in the form, the bar would lay itself out in the form's font
+    // as it is made, loading that font for nothing; it goes into the form once it has its own.
+    setFont(QApplication::font());
     // A label of its own, not showMessage(): Qt clears a temporary message whenever the pointer passes a menu item.
     FLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FLabel->setTextFormat(Qt::PlainText);
     FLabel->setMinimumWidth(1);
     addWidget(FLabel, 1);
     setSizeGripEnabled(true);
-    // The system's status-bar font, not the form's.
-    setFont(QApplication::font());
+    setParent(parent);
+    // Laid out as a window of its own, the bar was given its layout's minimum size; in the form it keeps none, and
+    // takes the height the form gives it.
+    setMinimumSize(0, 0);
 }
 
 void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
