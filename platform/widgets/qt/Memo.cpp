@@ -215,8 +215,9 @@ std::size_t RoomWithSpare(std::size_t length) {
 
 TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintillaBase(parent) {
     CreateAccessibility();
-    CreateDocument();
+    // The look first: a new document makes Scintilla lay out its view, which loads the fonts of its styles.
     CreateLook();
+    CreateDocument();
     CreateKeys();
     CreateMouse();
     CreateEditTracking();
