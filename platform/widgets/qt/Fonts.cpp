@@ -1,6 +1,9 @@
 #include "platform/widgets/qt/Fonts.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QString>
 #include <QStringList>
 
@@ -14,4 +17,10 @@ bool IsInstalledFamily(const QString& family) {
         if (name.compare(family, Qt::CaseInsensitive) == 0 || name.startsWith(withFoundry, Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+QFont SystemFont() {
+    QFont font = QApplication::font();
+    font.setFamily(QFontInfo(font).family());
+    return font;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+class QFont;
 class QString;
 
 /// Whether family is in Qt's list of the installed families, under that name in any case; the font configuration's
 /// aliases are not looked up.
 bool IsInstalledFamily(const QString& family);
+/// The application's font, under the name of the installed family that it is drawn in.
+QFont SystemFont();

@@ -9,7 +9,6 @@
 #include "platform/widgets/qt/Menus.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QHash>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -47,7 +46,7 @@ QString InstalledFamily(const QString& name) {
     auto known = found.constFind(name);
     if (known != found.constEnd())
         return *known;
-    const QString family = IsInstalledFamily(name) ? name : QFontInfo(QApplication::font()).family();
+    const QString family = IsInstalledFamily(name) ? name : SystemFont().family();
     found.insert(name, family);
     return family;
 }

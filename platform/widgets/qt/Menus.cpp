@@ -3,6 +3,7 @@
 #include "platform/widgets/Menus.h"
 
 #include "platform/widgets/qt/AnsiQt.h"
+#include "platform/widgets/qt/Fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,7 +183,7 @@ void AttachMenu(TMainMenu& menu, QMainWindow& window) {
     impl.FWindow = &window;
     auto* bar = new TMenuBar(&window);
     window.setMenuBar(bar);
-    bar->setFont(QApplication::font());
+    bar->setFont(SystemFont());
     for (TMenuItem* item : menu.Items())
         bar->addAction(ActionOf(*item));
     qApp->installEventFilter(&impl);

@@ -3,6 +3,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
+#include "platform/widgets/qt/Fonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +19,7 @@ struct TStatusBar::TImpl : QStatusBar {
 TStatusBar::TImpl::TImpl(QWidget* parent) : QStatusBar(nullptr), FLabel(new QLabel(this)) {
     // The system's status-bar font, not the form's. Made in the form, the bar would lay itself out in the form's font
     // as it is made, loading that font for nothing; it goes into the form once it has its own.
-    setFont(QApplication::font());
+    setFont(SystemFont());
     // A label of its own, not showMessage(): Qt clears a temporary message whenever the pointer passes a menu item.
     FLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FLabel->setTextFormat(Qt::PlainText);

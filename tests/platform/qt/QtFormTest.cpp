@@ -1,5 +1,7 @@
 // The framework's colours and font on Qt: the system's colours are those of Qt's palette.
 #include "platform/widgets/Form.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/Fonts.h"
 #include "platform/widgets/qt/Form.h"
 
@@ -9,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPalette>
 
 TEST(QtFormTest, ColoursAreTheirPartsOrThePalettesSystemColour) {
@@ -61,5 +64,24 @@ TEST(QtFormTest, AFamilyIsInstalledWhereQtListsItUnderThatName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         EXPECT_EQ(IsInstalledFamily(c.Name), c.Installed);
+    }
+}
+
+// The menu bar and the status bar show the application's font, not the form's, named by the family that it is drawn
+// in: under a name that no face carries, text of each other script would search the whole font list first.
+TEST(QtFormTest, TheBarsShowTheApplicationsFontUnderTheNameOfItsFace) {
+    TForm form(nullptr);
+    form.SetFont({"MS Sans Serif", 11, clWindowText});
+    TMainMenu menu(&form);
+    form.SetMenu(&menu);
+    TStatusBar bar(&form);
+    const QFontInfo application(QApplication::font());
+    for (const QWidget* widget : {static_cast<const QWidget*>(WindowOf(form).menuBar()),
+                                  static_cast<const QWidget*>(bar.Handle())}) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        const QFontInfo shown(widget->font());
+        EXPECT_EQ(shown.family(), application.family());
+        EXPECT_EQ(shown.pixelSize(), application.pixelSize());
+        EXPECT_EQ(widget->font().family(), shown.family());
     }
 }
