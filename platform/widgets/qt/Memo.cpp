@@ -340,9 +340,8 @@ QMenu* TMemoEditor::CreateEditMenu() {
     const bool selected = start != end;
     const QMimeData* clipboard = QApplication::clipboard()->mimeData();
     auto add = [&](std::u8string_view caption, bool enabled, unsigned int command) {
-        QAction* action = menu->addAction(AnsiToQString(AnsiText(caption)), this, [this, command] {
-            SendScintilla(command);
-        });
+        QAction* action =
+            menu->addAction(AnsiToQString(AnsiText(caption)), this, [this, command] { SendScintilla(command); });
         action->setEnabled(enabled);
     };
     add(u8"Отменить", SendScintilla(SCI_CANUNDO) != 0, SCI_UNDO);

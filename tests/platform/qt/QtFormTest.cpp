@@ -76,8 +76,8 @@ TEST(QtFormTest, TheBarsShowTheApplicationsFontUnderTheNameOfItsFace) {
     form.SetMenu(&menu);
     TStatusBar bar(&form);
     const QFontInfo application(QApplication::font());
-    for (const QWidget* widget : {static_cast<const QWidget*>(WindowOf(form).menuBar()),
-                                  static_cast<const QWidget*>(bar.Handle())}) {
+    for (const QWidget* widget :
+         {static_cast<const QWidget*>(WindowOf(form).menuBar()), static_cast<const QWidget*>(bar.Handle())}) {
         SCOPED_TRACE(widget->metaObject()->className());
         const QFontInfo shown(widget->font());
         EXPECT_EQ(shown.family(), application.family());

@@ -15,11 +15,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
-#include <QPalette>
-#include <QPixmap>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
+#include <QPixmap>
 #include <QTest>
 
 #include <algorithm>
