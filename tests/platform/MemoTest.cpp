@@ -82,6 +82,34 @@ TEST_F(MemoTest, TextBytesGiveTheTextFromTheDocumentWhenASCIIAndConvertedOtherwi
     }
 }
 
+TEST_F(MemoTest, TextBytesGiveALetterTypedOrPastedIntoAnAsciiTextInTheCodePage) {
+    const struct {
+        const char* Name;
+        void (*Insert)(TMemo&);
+    } cases[] = {
+        {"typed", [](TMemo& memo) { TypeText(memo, "ж"); }},
+        {"pasted",
+         [](TMemo& memo) {
+             PutOnClipboard("ж");
+             PressKey(memo, Key('V'), ssCtrl);
+         }},
+        {"typed, removed and brought back by undo",
+         [](TMemo& memo) {
+             TypeText(memo, "ж");
+             PressKey(memo, kBackspace);
+             PressKey(memo, Key('Z'), ssCtrl);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(FMemo->SetText("127.0.0.1 localhost"));
+        Select(3, 3);
+        c.Insert(*FMemo);
+        String storage;
+        EXPECT_EQ(FMemo->TextBytes(storage), "127\xE6.0.0.1 localhost");
+    }
+}
+
 TEST_F(MemoTest, ATextAboveTheCapacityIsRefusedAndTheOldOneStays) {
     ASSERT_TRUE(FMemo->SetText("old"));
     TScopedOverride capacity(TMemo::Capacity, 10);

@@ -289,15 +289,17 @@ void TMemoEditor::CreateEditTracking() {
     // accessibility event of the base class, which only the changes themselves do.
     SendScintilla(SCI_SETMODEVENTMASK, SendScintilla(SCI_GETMODEVENTMASK) | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                NoteModification(position, type, length);
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                NoteModification(position, type, text, length);
             });
 }
 
-void TMemoEditor::NoteModification(int position, int type, int length) {
+void TMemoEditor::NoteModification(int position, int type, const char* text, int length) {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
     ++FEdits;
+    if ((type & SC_MOD_BEFOREINSERT) && FAscii && length > 0)
+        FAscii = text && IsAscii(std::string_view(text, static_cast<std::size_t>(length)));
     // A removal of the whole text, by the user or a redo, is taken back by the undo that puts text into the empty
     // document again.
     if ((type & SC_MOD_BEFOREDELETE) && !(type & SC_PERFORMED_UNDO) && position == 0 && length > 0 &&
@@ -495,7 +497,7 @@ std::string_view TMemo::TextBytes(String& storage) const {
     const std::string_view bytes(
         static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)), length);
     // ASCII is its own ANSI.
-    if (IsAscii(bytes))
+    if (FImpl->FAscii || IsAscii(bytes))
         return bytes;
     storage = Utf8ToAnsi(bytes);
     return storage;
@@ -528,6 +530,7 @@ struct TMemo::TNewText::TState {
     ILoader* Loader = nullptr;
     std::size_t Appended = 0;
     std::string Converted;
+    bool Ascii = true;
 
     ~TState() {
         if (Loader)
@@ -559,6 +562,7 @@ bool TMemo::TNewText::Append(std::string_view ansi) {
     try {
         std::string_view bytes = ansi;
         if (!IsAscii(ansi)) {
+            state.Ascii = false;
             state.Converted = AnsiToUtf8(ansi);
             bytes = state.Converted;
         }
@@ -581,5 +585,8 @@ bool TMemo::TNewText::Commit() {
         return false;
     void* const document = state.Loader->ConvertToDocument();
     state.Loader = nullptr;
-    return state.Memo.TakeDocument(document);
+    if (!state.Memo.TakeDocument(document))
+        return false;
+    state.Memo.FAscii = state.Ascii;
+    return true;
 }

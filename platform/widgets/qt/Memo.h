@@ -33,6 +33,9 @@ public:
     int FRemovals = 0;
     /// The edits that changed the text since the editor was made.
     std::uint64_t FEdits = 0;
+    /// Whether the text is known to hold ASCII alone: set with a whole text, and cleared by any insertion of another
+    /// byte, so that a save of such a text need not look through it all first.
+    bool FAscii = true;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,7 +60,7 @@ private:
     void CreateKeys();
     void CreateMouse();
     void CreateEditTracking();
-    void NoteModification(int position, int type, int length);
+    void NoteModification(int position, int type, const char* text, int length);
 };
 
 /// The editor's widget.
