@@ -90,10 +90,14 @@ struct TKeptPiece {
 /// at the same offset; keeps the pieces that differ. Gives the count read in size. false when a read fails.
 bool KeepChangedPieces(TSystemFile& file, std::string_view bytes, std::size_t count, std::vector<TKeptPiece>& kept,
                        std::size_t& size) {
-    TByteBuffer piece(std::min(count, ReadPiece));
+    // A piece is read into room that it keeps where it differs, so that a text changed everywhere is copied once; the
+    // room of a piece that is the same takes the next one.
+    TByteBuffer piece;
     size = 0;
     while (size < count) {
         const std::size_t want = std::min(count - size, ReadPiece);
+        if (piece.Size() != want)
+            piece = TByteBuffer(want);
         std::size_t got = 0;
         while (got < want) {
             const std::int64_t read = file.ReadAt(piece.Data() + got, want - got, size + got);
@@ -104,8 +108,14 @@ bool KeepChangedPieces(TSystemFile& file, std::string_view bytes, std::size_t co
             got += static_cast<std::size_t>(read);
         }
         if (std::memcmp(piece.Data(), bytes.data() + size, got) != 0) {
-            TKeptPiece old{size, TByteBuffer(got)};
-            std::memcpy(old.Bytes.Data(), piece.Data(), got);
+            TKeptPiece old{size, TByteBuffer()};
+            if (got == want) {
+                old.Bytes = std::move(piece);
+            } else {
+                // A file that ends before its size said: the kept piece is as long as what was read.
+                old.Bytes = TByteBuffer(got);
+                std::memcpy(old.Bytes.Data(), piece.Data(), got);
+            }
             kept.push_back(std::move(old));
         }
         size += got;
@@ -155,15 +165,20 @@ public:
     }
 
 private:
-    /// Writes bytes at offset.
+    /// Writes bytes at offset, a long run in pieces, each sent on to the disk as the next one is written.
     bool WriteAt(std::string_view bytes, std::uint64_t offset) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const std::int64_t put = FFile->WriteAt(bytes.data() + done, bytes.size() - done, offset + done);
-            if (put < 0)
-                return false;
-            FTouched = true;
-            done += static_cast<std::size_t>(put);
+            const std::size_t end = std::min(bytes.size(), done + WriteBackPiece);
+            for (const std::size_t start = done; done < end;) {
+                const std::int64_t put = FFile->WriteAt(bytes.data() + done, end - done, offset + done);
+                if (put < 0)
+                    return false;
+                FTouched = true;
+                done += static_cast<std::size_t>(put);
+                if (done == end && end < bytes.size())
+                    FFile->StartWriteBack(offset + start, end - start);
+            }
         }
         return true;
     }

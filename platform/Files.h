@@ -91,6 +91,10 @@ private:
     bool FOtherAfterNul = false;
 };
 
+/// How much of a long write WriteWholeFile makes before it sends that much on its way to the disk while it writes
+/// the rest, so that the flush after the last write waits for less.
+inline std::size_t WriteBackPiece = std::size_t(16) << 20;
+
 /// For WriteWholeFile: the name's folder, however it is reached, is taken as given.
 constexpr std::size_t FollowTheFolder = static_cast<std::size_t>(-1);
 

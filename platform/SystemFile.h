@@ -52,6 +52,9 @@ public:
     std::int64_t WriteAt(const char* buffer, std::size_t count, std::uint64_t offset);
     /// Cuts or extends the file to size bytes.
     bool Truncate(std::uint64_t size);
+    /// Sends count bytes at offset on their way to the disk without waiting for them, where the system can; the
+    /// flush still puts them there, and tells of any failure.
+    void StartWriteBack(std::uint64_t offset, std::uint64_t count);
     /// Puts the file's bytes on the disk.
     bool Flush();
     /// Removes the file that OpenForSave made, unless its name leads to another file by now; false when it could

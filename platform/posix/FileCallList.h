@@ -56,6 +56,13 @@
                       Reserve, "fallocate", -1, (EIO, ENOSPC, EFBIG, EDQUOT), (EINTR, EOPNOTSUPP), 0, 0, Plain)        \
     PLOMRIK_FILE_CALL(FTruncate, int(int fd, off_t length), ::ftruncate,                                               \
                       Truncate, "ftruncate", -1, (EIO, EFBIG, EINVAL), (EINTR), 0, 0, Plain)                           \
+    /* sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE): sends a range on its way to the disk without */   \
+    /* waiting; where it cannot, the flush that follows sends it, and tells of any failure to write it. */             \
+    PLOMRIK_FILE_CALL(StartWriteBack, int(int fd, off_t offset, off_t count),                                          \
+                      [](int fd, off_t offset, off_t count) {                                                          \
+                          return ::sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE);                          \
+                      },                                                                                               \
+                      Flush, "sync_file_range", -1, (), (EINTR, EIO, ENOMEM, ENOSPC, EINVAL, ESPIPE), 0, 0, Plain)    \
     PLOMRIK_FILE_CALL(FDataSync, int(int fd), ::fdatasync,                                                             \
                       Flush, "fdatasync", -1, (EIO, ENOSPC, EDQUOT, EINVAL), (EINTR), 0, 0, Plain)                     \
     /* unlinkat(folder, path, 0). */                                                                                   \

@@ -496,6 +496,11 @@ bool TSystemFile::Truncate(std::uint64_t size) {
     return true;
 }
 
+void TSystemFile::StartWriteBack(std::uint64_t offset, std::uint64_t count) {
+    RetryInterrupted(
+        [&] { return FileCalls().StartWriteBack(Fd(FHandle), static_cast<off_t>(offset), static_cast<off_t>(count)); });
+}
+
 bool TSystemFile::Flush() {
     if (RetryInterrupted([&] { return FileCalls().FDataSync(Fd(FHandle)); }) != 0)
         return Fail();

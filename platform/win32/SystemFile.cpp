@@ -353,6 +353,9 @@ bool TSystemFile::Truncate(std::uint64_t size) {
     return true;
 }
 
+// The system's cache writes dirty pages out on its own; it has no call that only starts that for a range.
+void TSystemFile::StartWriteBack(std::uint64_t, std::uint64_t) {}
+
 bool TSystemFile::Flush() {
     if (!FileCalls().FlushFileBuffers(Handle(FHandle)))
         return Fail();

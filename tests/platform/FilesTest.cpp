@@ -2,6 +2,7 @@
 // read-only attribute against mode bits, the separator of a Windows path), its row says so.
 #include "platform/Files.h"
 #include "platform/Exception.h"
+#include "platform/ScopedOverride.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/FileText.h"
 #include "tests/support/SecondProcess.h"
@@ -548,6 +549,8 @@ TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
 }
 
 TEST(SaveFaultTest, AnyOneFailingCallLeavesTheNewBytesOrTheOldOnes) {
+    // The long text is written in pieces, each sent on to the disk as the next one is written.
+    TScopedOverride piece(WriteBackPiece, LongContent.size() / 3);
     for (const auto& c : SaveCases) {
         SCOPED_TRACE(c.Name);
         const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
@@ -579,6 +582,7 @@ TEST(SaveFaultTest, AnyOneFailingCallLeavesTheNewBytesOrTheOldOnes) {
 }
 
 TEST(SaveFaultTest, WhenEveryCallFailsFromSomePointOnTheSaveSaysWhatIsLeft) {
+    TScopedOverride piece(WriteBackPiece, LongContent.size() / 3);
     for (const auto& c : SaveCases) {
         SCOPED_TRACE(c.Name);
         const TSaveRun clean = RunSave(c.Old, c.New, nullptr);
