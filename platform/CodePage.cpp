@@ -343,7 +343,7 @@ String AnsiText(std::u8string_view text) {
 
 bool IsAscii(std::string_view text) {
     std::size_t i = 0;
-    // Four words a step, with one test for them all: a save asks this of the whole text, tens of MB at a time.
+    // Four words a step, with one test for them all: loads and saves ask this of pieces and texts of many MB.
     for (; i + 4 * ChunkBytes <= text.size(); i += 4 * ChunkBytes)
         if (((LoadWord(text.data() + i) | LoadWord(text.data() + i + ChunkBytes) |
               LoadWord(text.data() + i + 2 * ChunkBytes) | LoadWord(text.data() + i + 3 * ChunkBytes)) &
