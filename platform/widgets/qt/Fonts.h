@@ -8,3 +8,6 @@ class QString;
 bool IsInstalledFamily(const QString& family);
 /// The application's font, under the name of the installed family that it is drawn in.
 QFont SystemFont();
+/// The family that the font configuration matches to name when it asks for a fixed-pitch face, or none where that
+/// match is not one.
+QString FixedPitchFamilyMatching(const QString& name);

@@ -20,8 +20,6 @@
 #include <QPalette>
 #include <QWheelEvent>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -112,30 +110,6 @@ QMouseEvent WithoutCtrlAlt(const QMouseEvent& event) {
     return QMouseEvent(event.type(), event.position(), event.scenePosition(), event.globalPosition(), event.button(),
                        event.buttons(), event.modifiers() & ~(Qt::ControlModifier | Qt::AltModifier),
                        event.pointingDevice());
-}
-
-/// The family that the font configuration matches to name when it asks for a fixed-pitch face, or none where that
-/// match is not one.
-QString FixedPitchFamilyMatching(const QString& name) {
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray utf8 = name.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
-    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    QString family;
-    FcChar8* matched = nullptr;
-    // A proportional face has no spacing at all.
-    int spacing = FC_PROPORTIONAL;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
-        FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO)
-        family = QString::fromUtf8(reinterpret_cast<const char*>(matched));
-    if (match)
-        FcPatternDestroy(match);
-    return family;
 }
 
 /// The family of the editor's face: "Lucida Console" where it is installed as a fixed-pitch face, else the
