@@ -5,7 +5,6 @@
 #include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/Fonts.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
 
