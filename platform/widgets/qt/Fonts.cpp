@@ -30,6 +30,9 @@ QFont SystemFont() {
 
 QString FixedPitchFamilyMatching(const QString& name) {
     FcPattern* pattern = FcPatternCreate();
+    // Out of memory, the font configuration makes no pattern: the caller's fallback face is as good an answer.
+    if (!pattern)
+        return {};
     const QByteArray utf8 = name.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
     FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
