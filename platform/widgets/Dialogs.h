@@ -24,7 +24,7 @@ public:
     void SetTitle(const String& title) { FTitle = title; }
     /// Entries "name|pattern" joined by "|"; a pattern "*.*" matches every name, with a dot or without.
     void SetFilter(const String& filter) { FFilter = filter; }
-    /// The full name chosen last, as ChosenFileName gives it.
+    /// The full name chosen last, as Utf16ToAnsiName gives it.
     const String& FileName() const { return FFileName; }
     void SetFileName(const String& fileName);
     /// The name that the dialog offers when it opens, in UTF-16: the last one chosen, as the user chose it, or the
@@ -64,6 +64,3 @@ public:
     /// The save dialog.
     TFileDialogKind Kind() const override { return fdSave; }
 };
-
-/// A chosen name as ANSI text, unchanged; each character the code page lacks becomes a NUL, which no file name holds.
-String ChosenFileName(std::u16string_view name);

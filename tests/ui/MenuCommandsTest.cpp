@@ -315,9 +315,9 @@ TEST_F(MenuCommandsTest, AChosenNameIsKeptExactlyAndEveryCharacterTheCodePageLac
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ChosenFileName(Utf8ToUtf16(c.Name)), c.FileName);
+        EXPECT_EQ(Utf16ToAnsiName(Utf8ToUtf16(c.Name)), c.FileName);
     }
-    EXPECT_EQ(ChosenFileName(u"\xD800x"), String("\0x", 2));
+    EXPECT_EQ(Utf16ToAnsiName(u"\xD800x"), String("\0x", 2));
 }
 
 TEST_F(MenuCommandsTest, ANameTheCodePageCannotHoldFailsOpenAndSaveCopyAndTouchesNoOtherFile) {
