@@ -110,3 +110,6 @@ struct TShownMessageBox {
 std::optional<TShownMessageBox> FindMessageBox();
 /// Closes every message box still open with its OK button.
 void CloseMessageBoxes();
+/// Chooses a menu item and closes the message box that its click shows, also a modal one that the click waits for;
+/// what that box showed, or none.
+std::optional<TShownMessageBox> ChooseMenuItemAndCloseBox(TMenuItem& item);

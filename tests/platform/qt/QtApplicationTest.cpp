@@ -1,19 +1,24 @@
 // The application on Qt as the desktop knows it: its desktop entry and its window's icon.
+#include "platform/Exception.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 TEST(QtApplicationTest, TheApplicationIsNamedByItsDesktopEntryAndHasAnIconAtEverySizeItIsShown) {
     // The entry as the build makes it for installing.
@@ -74,4 +79,34 @@ TEST(QtApplicationTest, TheFirstFrameIsDrawnWithOnePaintThreadAndTheNextWithAllT
         return QThreadPool::globalInstance()->maxThreadCount() == QThread::idealThreadCount();
     })) << QThreadPool::globalInstance()->maxThreadCount();
     QApplication::instance()->removeEventFilter(&watch);
+}
+
+// An error outside every handler that the program wrote still reaches the box, with its stop icon, modal to the
+// application; the loop goes on.
+TEST(QtApplicationTest, AnErrorThatEscapesAnyOtherEventIsShownAsTheLastResort) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString text;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icon = box->icon();
+            modality = box->windowModality();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    watch.start(5);
+    QEventLoop loop;
+    bool wentOn = false;
+    QTimer::singleShot(0, [] { throw Exception("late"); });
+    QTimer::singleShot(0, [&] {
+        wentOn = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(wentOn);
+    EXPECT_EQ(text, "late.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
 }

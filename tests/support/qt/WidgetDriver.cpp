@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -187,4 +188,19 @@ void CloseMessageBoxes() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
             box->close();
+}
+
+std::optional<TShownMessageBox> ChooseMenuItemAndCloseBox(TMenuItem& item) {
+    // A modal box runs its own loop inside the click: a timer of that loop reads and closes it.
+    std::optional<TShownMessageBox> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!shown && (shown = FindMessageBox()))
+            CloseMessageBoxes();
+    });
+    watch.start(5);
+    ChooseMenuItem(item);
+    if (!shown && (shown = FindMessageBox()))
+        CloseMessageBoxes();
+    return shown;
 }

@@ -374,3 +374,11 @@ void CloseMessageBoxes() {
     // Each box's loop ends, and the handler that showed it returns, before the test goes on.
     WaitFor([] { return MessageBoxWindows().empty() && DispatchDepth == 0; });
 }
+
+std::optional<TShownMessageBox> ChooseMenuItemAndCloseBox(TMenuItem& item) {
+    // The click is posted, and a box it shows is up once the posted command has been dispatched.
+    ChooseMenuItem(item);
+    std::optional<TShownMessageBox> shown = FindMessageBox();
+    CloseMessageBoxes();
+    return shown;
+}
