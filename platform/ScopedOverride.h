@@ -4,7 +4,8 @@
 #include <utility>
 
 // Every replaceable part of the program (the clock, the time-settings reader, the environment, the file calls, the
-// dialog interaction, the editor's capacity, the Win32 widget calls) is one variable that holds the real thing from
+// piece of a long write sent on to the disk, the dialog interaction, the editor's capacity, the document's editor
+// and status line, the Win32 widget calls) is one variable that holds the real thing from
 // the start, so that the program's own path never asks whether a test replaced it. A test changes such a variable
 // only through this class, which puts back what the variable held however the test ends.
 

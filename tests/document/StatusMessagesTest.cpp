@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 TEST(StatusMessagesTest, MessagesAreTheProgramsOwnTextsInTheAnsiCodePage) {
-    // Written out in bytes, so that a change of wording, typo included, shows here.
+    // The first in bytes, so that its typo cannot be mended by accident; the others from their Unicode text, so that
+    // a change of wording shows here.
     EXPECT_EQ(MsgOpenFailed(), "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0!");
     EXPECT_EQ(MsgFileOpened(), AnsiText(u8"Файл hosts успешно открыт"));
     EXPECT_EQ(MsgChangesSaved(), AnsiText(u8"Изменения успешно сохранены"));
