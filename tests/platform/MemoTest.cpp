@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,27 @@ TEST_F(MemoTest, TabLeavesTheTextAndTheFocusWhereTheyWere) {
     Press(kTab, ssShift);
     EXPECT_EQ(FMemo->Text(), "x");
     EXPECT_TRUE(FMemo->Focused());
+}
+
+TEST_F(MemoTest, TheSelectionIsHiddenWhileTheEditorLacksTheFocusAndShownWhenItHasIt) {
+    ASSERT_TRUE(FMemo->SetText("0.0.0.0 ads.example\r\n0.0.0.0 more.example"));
+    auto differing = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        long count = a.size() == b.size() ? 0 : -1;
+        for (std::size_t i = 0; count >= 0 && i < a.size(); ++i)
+            count += a[i] != b[i];
+        return count;
+    };
+    // Another window takes the focus, as when the user turns to another program.
+    TMemo other(nullptr);
+    ASSERT_TRUE(ShowAlone(other, 200, 100));
+    ASSERT_TRUE(WaitFor([&] { return !HasTheFocus(*FMemo); }));
+    const std::vector<std::uint32_t> unselected = DrawnPixels(*FMemo);
+    Select(0, 40);
+    EXPECT_EQ(differing(DrawnPixels(*FMemo), unselected), 0);
+    // Back with the focus, the selection is drawn: far more pixels than a caret's change.
+    ASSERT_TRUE(ShowAlone(*FMemo, 400, 300));
+    ASSERT_TRUE(WaitFor([&] { return HasTheFocus(*FMemo); }));
+    EXPECT_GT(differing(DrawnPixels(*FMemo), unselected), 200);
 }
 
 TEST_F(MemoTest, EveryByteButNulSurvivesTheEditor) {

@@ -6,10 +6,12 @@
 #include "platform/AnsiString.h"
 #include "platform/widgets/Graphics.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TControl;
 class TForm;
@@ -91,6 +93,9 @@ struct TShownColors {
     TColor Background = clBlack;
 };
 TShownColors ShownColors(TMemo& memo);
+
+/// The control's client area as it draws itself now, row after row, one 0xRRGGBB value a pixel.
+std::vector<std::uint32_t> DrawnPixels(TControl& control);
 
 /// What the status bar shows, in UTF-8.
 std::string ShownStatusText(TStatusBar& bar);

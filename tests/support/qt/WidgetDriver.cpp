@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -123,6 +124,16 @@ void PressLetter(TControl& control, std::string_view utf8Letter, TShiftState shi
 
 void SelectText(TMemo& memo, long anchor, long caret) {
     EditorOf(memo).SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+}
+
+std::vector<std::uint32_t> DrawnPixels(TControl& control) {
+    const QImage image = WidgetOf(control).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.push_back(image.pixel(x, y) & 0xFFFFFFu);
+    return pixels;
 }
 
 TShownColors ShownColors(TMemo& memo) {
