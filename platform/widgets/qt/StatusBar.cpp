@@ -7,7 +7,10 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QSizeGrip>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +67,10 @@ private:
 struct TStatusBar::TImpl : QStatusBar {
     explicit TImpl(QWidget* parent);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+public:
     QLabel* FLabel;
     TStatusNotice* FNotice;
 };
@@ -77,12 +84,20 @@ TStatusBar::TImpl::TImpl(QWidget* parent)
     FLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FLabel->setTextFormat(Qt::PlainText);
     FLabel->setMinimumWidth(1);
-    addWidget(FLabel, 1);
+    // Placed by the bar itself, over its whole height as the system's bar draws its text: Qt's layout of the bar's
+    // items keeps 5 px of the height from them, which the text then lost at the design height.
     setSizeGripEnabled(true);
     setParent(parent);
     // Laid out as a window of its own, the bar was given its layout's minimum size; in the form it keeps none, and
     // takes the height the form gives it.
     setMinimumSize(0, 0);
+}
+
+void TStatusBar::TImpl::resizeEvent(QResizeEvent* event) {
+    QStatusBar::resizeEvent(event);
+    const auto* grip = findChild<QSizeGrip*>();
+    const int gripWidth = grip && grip->isVisible() ? grip->sizeHint().width() : 0;
+    FLabel->setGeometry(0, 0, std::max(1, width() - gripWidth), height());
 }
 
 void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
@@ -102,5 +117,7 @@ void TStatusBar::SetSimpleText(const String& text) {
 void* TStatusBar::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 
 QLabel* LabelOf(const TStatusBar& bar) { return bar.Impl().FLabel; }
+
+int StatusBarHeight(const TStatusBar& bar) { return bar.Impl().FLabel->sizeHint().height(); }
 
 QWidget* NoticeOf(const TStatusBar& bar) { return bar.Impl().FNotice; }

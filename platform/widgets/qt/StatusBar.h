@@ -8,3 +8,5 @@ class TStatusBar;
 QLabel* LabelOf(const TStatusBar& bar);
 /// The bar's notification to screen readers, shown anew with each new line.
 QWidget* NoticeOf(const TStatusBar& bar);
+/// The height that the bar's font needs: its text's row within the label's sunken frame.
+int StatusBarHeight(const TStatusBar& bar);
