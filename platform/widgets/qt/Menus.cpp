@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -166,6 +167,26 @@ void TMenuBar::FitItems() {
                         : QString());
 }
 
+/// Enters the menu bar's keyboard mode, or leaves it when the bar is in it, as F10 does in the system's menus: by the way
+/// Alt pressed and released alone takes: Qt's bar hears the override in the window that holds it, then the release.
+void EnterMenuBar(QWidget& window, QWidget& focused) {
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    // Unclaimed, as a shortcut's override starts out.
+    override.ignore();
+    QApplication::sendEvent(&window, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(&focused, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(&focused, &release);
+}
+
+/// Opens the focused control's context menu at its caret, as the Menu key does through the platform.
+void OpenContextMenu(QWidget& focused) {
+    const QPoint at = focused.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focused.mapToGlobal(at), Qt::NoModifier);
+    QApplication::sendEvent(&focused, &menu);
+}
+
 } // namespace
 
 /// A menu item on Qt: an action, and the drop-down it opens once the item holds items.
@@ -243,7 +264,20 @@ bool TMainMenu::TImpl::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (widget->window() != FWindow || (key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+    if (widget->window() != FWindow)
+        return false;
+    if (key->key() == Qt::Key_F10 && !key->isAutoRepeat()) {
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier) {
+            EnterMenuBar(*FWindow, *widget);
+            return true;
+        }
+        if (modifiers == Qt::ShiftModifier) {
+            OpenContextMenu(*widget);
+            return true;
+        }
+    }
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
         return false;
     if (!PressesLetter(*key))
         return false;
