@@ -1,7 +1,8 @@
 # What a screen reader hears of each outcome: Orca presents a notification as it comes to show, so this client
 # listens for object:state-changed:showing as Orca does and takes the notification's name, then saves, saves a
 # copy and opens a copy through the menus and the file dialog by keyboard, each once with success and once with
-# failure. AnnouncementClient.py hosts-file; exits 1 with the reasons unless each outcome was heard once, in order.
+# failure; after each, the editor has the focus again. AnnouncementClient.py hosts-file; exits 1 with the reasons
+# unless each outcome was heard once, in order, and the focus came back each time.
 import os
 import shutil
 import subprocess
@@ -76,8 +77,8 @@ steps = [
     ("Save over a folder", None, "Ошибка сохранения, проверьте атрибуты файла"),
 ]
 failures = []
+focus_main_window()
 for number, (what, act, message) in enumerate(steps):
-    focus_main_window()
     if act is None:
         # The hosts file made a folder: no write reaches it, whoever runs the test.
         os.replace(HOSTS, os.path.join(work, "hosts.moved"))
@@ -96,6 +97,10 @@ for number, (what, act, message) in enumerate(steps):
         failures.append("%s: heard %r, not %r" % (what, name, message))
     if not in_status_bar:
         failures.append("%s: the notification is outside the status bar" % what)
+    # The keyboard's keys go back to the editor, also after a file dialog, with no help from outside.
+    if not wait_for(lambda: memo.get_state_set().contains(Atspi.StateType.FOCUSED), 10):
+        failures.append("%s: the editor has not got the focus back" % what)
+        focus_main_window()
 # Late repeats: each line is heard once.
 wait_for(lambda: len(heard) > len(steps), 1)
 if len(heard) > len(steps):
