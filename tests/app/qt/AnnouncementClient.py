@@ -1,7 +1,7 @@
 # What a screen reader hears of each outcome: Orca presents a notification as it comes to show, so this client
 # listens for object:state-changed:showing as Orca does and takes the notification's name, then saves, saves a
 # copy and opens a copy through the menus and the file dialog by keyboard, each once with success and once with
-# failure; after each, the editor has the focus again. AnnouncementClient.py hosts-file; exits 1 with the reasons
+# failure; after each, the editor has the focus again, and Open copy tells the text's whole replacement. AnnouncementClient.py hosts-file; exits 1 with the reasons
 # unless each outcome was heard once, in order, and the focus came back each time.
 import os
 import shutil
@@ -12,8 +12,11 @@ import tempfile
 from ScreenReader import Atspi, editor, wait_for
 
 HOSTS = sys.argv[1]
+TEXT = open(HOSTS, "rb").read().decode("cp1251")
+COPY_TEXT = "10.0.0.1 copy\r\n"
 work = tempfile.mkdtemp()
 heard = []
+changes = []
 
 
 def ancestors(accessible):
@@ -58,12 +61,24 @@ def focus_main_window():
         subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], timeout=60)
 
 
+def open_copy(path):
+    """Opens a copy whose text differs from the editor's, following the text's changes from then on."""
+    with open(path, "wb") as file:
+        file.write(COPY_TEXT.encode("cp1251"))
+    changes.clear()
+    return dialog("j", "Открытие", path)
+
+
 memo = wait_for(editor)
 if memo is None:
     print("no editor over AT-SPI")
     sys.exit(1)
 listener = Atspi.EventListener.new(on_showing)
 listener.register("object:state-changed:showing")
+# What a reader that keeps a copy of the text (braille, review) follows.
+changed = Atspi.EventListener.new(lambda event: changes.append((event.type, event.detail1, event.detail2,
+                                                               event.any_data)) if event.source == memo else None)
+changed.register("object:text-changed")
 copy = os.path.join(work, "copy.txt")
 steps = [
     # What is done, and the message that a reader is to hear for it.
@@ -73,7 +88,7 @@ steps = [
     ("Save copy", lambda: dialog("c", "Сохранение", copy), "Резервная копия успешно создана"),
     ("Open copy of a missing file", lambda: dialog("j", "Открытие", os.path.join(work, "missing.txt")),
      "Ошибка отрытия файла!"),
-    ("Open copy", lambda: dialog("j", "Открытие", copy), "Файл резервной копии hosts успешно открыт"),
+    ("Open copy", lambda: open_copy(copy), "Файл резервной копии hosts успешно открыт"),
     ("Save over a folder", None, "Ошибка сохранения, проверьте атрибуты файла"),
 ]
 failures = []
@@ -101,6 +116,11 @@ for number, (what, act, message) in enumerate(steps):
     if not wait_for(lambda: memo.get_state_set().contains(Atspi.StateType.FOCUSED), 10):
         failures.append("%s: the editor has not got the focus back" % what)
         focus_main_window()
+# Open copy replaced the whole text: its removal and the new text's insertion, in that order, both from the start.
+replaced = [("object:text-changed:delete", 0, len(TEXT), TEXT), ("object:text-changed:insert", 0, len(COPY_TEXT),
+                                                                   COPY_TEXT)]
+if not wait_for(lambda: changes[:2] == replaced, 10):
+    failures.append("Open copy told the text's changes as %r" % [c[:3] for c in changes])
 # Late repeats: each line is heard once.
 wait_for(lambda: len(heard) > len(steps), 1)
 if len(heard) > len(steps):
