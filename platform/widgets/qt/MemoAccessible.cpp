@@ -364,7 +364,8 @@ void TMemoAccessibility::Flush() {
 }
 
 TWholeTextReplacement::TWholeTextReplacement(const TMemoEditor& memo)
-    : FMemo(memo), FTold(QAccessible::isActive() && memo.isVisible()),
+    : FMemo(memo),
+      FTold(QAccessible::isActive() && memo.isVisible()),
       FRemoved(FTold ? TextAt(memo, 0, DocumentLength(memo)) : QString()) {}
 
 void TWholeTextReplacement::Send() const {

@@ -167,8 +167,8 @@ void TMenuBar::FitItems() {
                         : QString());
 }
 
-/// Enters the menu bar's keyboard mode, or leaves it when the bar is in it, as F10 does in the system's menus: by the way
-/// Alt pressed and released alone takes: Qt's bar hears the override in the window that holds it, then the release.
+/// Enters the menu bar's keyboard mode, or leaves it when the bar is in it, as F10 does in the system's menus: by the
+/// way Alt pressed and released alone takes: Qt's bar hears the override in the window that holds it, then the release.
 void EnterMenuBar(QWidget& window, QWidget& focused) {
     QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
     // Unclaimed, as a shortcut's override starts out.

@@ -76,7 +76,9 @@ public:
 };
 
 TStatusBar::TImpl::TImpl(QWidget* parent)
-    : QStatusBar(nullptr), FLabel(new QLabel(this)), FNotice(new TStatusNotice(this)) {
+    : QStatusBar(nullptr),
+      FLabel(new QLabel(this)),
+      FNotice(new TStatusNotice(this)) {
     // The system's status-bar font, not the form's. Made in the form, the bar would lay itself out in the form's font
     // as it is made, loading that font for nothing; it goes into the form once it has its own.
     setFont(SystemFont());

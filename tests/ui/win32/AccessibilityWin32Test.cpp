@@ -78,13 +78,12 @@ TEST_F(AccessibilityTest, EveryOutcomeOnTheStatusBarIsAnnouncedAsALiveRegionsCha
     UnhookWinEvent(hook);
 }
 
-// "Live region changed event",
-// https://learn.microsoft.com/en-us/windows/win32/winauto/uiauto-live-region-changed-event (and "UI Automation
-// Support for Standard Controls"): a screen reader announces a live region's change by reading the element's name,
-// which a status bar in simple mode does not have; the annotated name (IAccPropServices::SetHwndPropStr,
+// "Win32: A screen reader isn't announcing an update to a status string or error string",
+// https://learn.microsoft.com/en-us/accessibility-tools-docs/items/win32/text_livesetting: the screen reader announces
+// the live region's element, by its name, after EVENT_OBJECT_LIVEREGIONCHANGED; a status bar in simple mode has no
+// name of its own, and the annotated one ("IAccPropServices::SetHwndPropStr",
 // https://learn.microsoft.com/en-us/windows/win32/api/oleacc/nf-oleacc-iaccpropservices-sethwndpropstr) is what
-// get_accName then gives. Where the system keeps no annotation (Wine gives the bar no accessible object), only real Windows can
-// run this row.
+// get_accName gives. Wine gives the bar no accessible object: only real Windows can run this row.
 TEST_F(AccessibilityTest, TheStatusBarsAccessibleNameIsEachNewLineWhenItsChangeIsAnnounced) {
     WriteHosts("old\r\n");
     TMainForm& form = ShowWindow();
