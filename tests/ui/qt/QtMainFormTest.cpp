@@ -160,8 +160,9 @@ TEST_F(MainFormTest, TheStatusBarIsAsHighAsItsFontNeedsAndTheEditorKeepsItsGapAb
         const TRect bar = form.StatusBar->BoundsRect();
         EXPECT_EQ(label->font().pixelSize(), size.Pixels);
         EXPECT_GE(bar.Height(), form.Scaled(19));
-        if (size.Usual)
+        if (size.Usual) {
             EXPECT_EQ(bar.Height(), form.Scaled(19));
+        }
         // The whole row of text within the label's sunken frame.
         EXPECT_GE(label->contentsRect().height(), QFontMetrics(label->font()).height());
         EXPECT_EQ(label->geometry().bottom(), bar.Height() - 1);

@@ -151,8 +151,9 @@ TEST_F(AccessibilityTest, TheStatusBarIsAsHighAsTheSystemsStatusFontNeedsAndTheE
         const RECT barPlace = ClientPlace(bar);
         const RECT editPlace = ClientPlace(edit);
         EXPECT_GE(barPlace.bottom - barPlace.top, std::max(size.Pixels + 4, form.Scaled(19)));
-        if (size.Usual)
+        if (size.Usual) {
             EXPECT_EQ(barPlace.bottom - barPlace.top, form.Scaled(19));
+        }
         EXPECT_EQ(barPlace.top - editPlace.bottom, form.Scaled(4));
         delete MainForm;
         MainForm = nullptr;
