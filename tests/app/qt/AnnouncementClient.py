@@ -1,8 +1,9 @@
 # What a screen reader hears of each outcome: Orca presents a notification as it comes to show, so this client
 # listens for object:state-changed:showing as Orca does and takes the notification's name, then saves, saves a
 # copy and opens a copy through the menus and the file dialog by keyboard, each once with success and once with
-# failure; after each, the editor has the focus again, and Open copy tells the text's whole replacement. AnnouncementClient.py hosts-file; exits 1 with the reasons
-# unless each outcome was heard once, in order, and the focus came back each time.
+# failure. After each, the editor has the focus again, and Open copy tells the text's whole replacement.
+# AnnouncementClient.py hosts-file; exits 1 with the reasons unless each outcome was heard once, in order, the focus
+# came back each time, and the replacement was told.
 import os
 import shutil
 import subprocess
@@ -43,9 +44,9 @@ def wait_for_window(title):
                           text=True, timeout=60).returncode == 0
 
 
-def dialog(menu_key, title, path):
-    """Opens the dialog from "Резервирование" by its item's letter, types the path over the offered name, Enter."""
-    keys("alt+h", menu_key)
+def dialog(menu_keys, title, path):
+    """Opens the dialog from "Резервирование" by the keys given, types the path over the offered name, Enter."""
+    keys(*menu_keys)
     if not wait_for_window(title):
         return "no window %r" % title
     keys("ctrl+a")
@@ -66,7 +67,7 @@ def open_copy(path):
     with open(path, "wb") as file:
         file.write(COPY_TEXT.encode("cp1251"))
     changes.clear()
-    return dialog("j", "Открытие", path)
+    return dialog(["alt+h", "j"], "Открытие", path)
 
 
 memo = wait_for(editor)
@@ -81,12 +82,15 @@ changed = Atspi.EventListener.new(lambda event: changes.append((event.type, even
 changed.register("object:text-changed")
 copy = os.path.join(work, "copy.txt")
 steps = [
-    # What is done, and the message that a reader is to hear for it.
+    # What is done, and the message that a reader is to hear for it; one dialog is reached through F10, as on
+    # Windows.
     ("Save", lambda: keys("alt+c"), "Изменения успешно сохранены"),
-    ("Save copy into a missing folder", lambda: dialog("c", "Сохранение", os.path.join(work, "missing", "x")),
+    ("Save copy into a missing folder",
+     lambda: dialog(["alt+h", "c"], "Сохранение", os.path.join(work, "missing", "x")),
      "Ошибка сохранения, проверьте атрибуты файла"),
-    ("Save copy", lambda: dialog("c", "Сохранение", copy), "Резервная копия успешно создана"),
-    ("Open copy of a missing file", lambda: dialog("j", "Открытие", os.path.join(work, "missing.txt")),
+    ("Save copy", lambda: dialog(["alt+h", "c"], "Сохранение", copy), "Резервная копия успешно создана"),
+    ("Open copy of a missing file",
+     lambda: dialog(["F10", "Right", "Down", "Return"], "Открытие", os.path.join(work, "missing.txt")),
      "Ошибка отрытия файла!"),
     ("Open copy", lambda: open_copy(copy), "Файл резервной копии hosts успешно открыт"),
     ("Save over a folder", None, "Ошибка сохранения, проверьте атрибуты файла"),
