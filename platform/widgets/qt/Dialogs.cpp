@@ -2,11 +2,14 @@
 
 #include "platform/widgets/qt/AnsiQt.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -49,10 +52,44 @@ QStringList QtNameFilters(const String& filter) {
     return filters;
 }
 
+/// Gives the window that was active before a dialog, and its control that had the focus, both back once the dialog
+/// has gone. Qt 6.4 leaves a parentless dialog's owner inactive in its own sense after the dialog closes, often where
+/// a screen reader listens and always where no window manager runs: the editor then lacked the focus, and a screen
+/// reader said nothing for the keys that followed.
+class TFocusReturn {
+public:
+    TFocusReturn() : FWindow(QApplication::activeWindow()), FFocus(QApplication::focusWidget()) {}
+    ~TFocusReturn() {
+        if (!FWindow)
+            return;
+        FWindow->activateWindow();
+        if (FFocus)
+            FFocus->setFocus(Qt::ActiveWindowFocusReason);
+        // Again once the window system has told of the dialog's end, which comes after it and may take the
+        // activation away again.
+        QTimer::singleShot(0, FWindow, [window = FWindow, focus = FFocus] {
+            if (!window || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+                return;
+            if (!window->isActiveWindow())
+                window->activateWindow();
+            if (focus && !focus->hasFocus())
+                focus->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+    TFocusReturn(const TFocusReturn&) = delete;
+    TFocusReturn& operator=(const TFocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> FWindow;
+    QPointer<QWidget> FFocus;
+};
+
 } // namespace
 
 std::optional<std::u16string> TFileDialog::SystemInteraction(TFileDialog& fileDialog) {
     KeepNoSettings();
+    // Made first, so that it acts as the dialog has gone.
+    const TFocusReturn focusReturn;
     QFileDialog dialog(nullptr, AnsiToQString(fileDialog.FTitle));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -3,10 +3,12 @@
 #include "platform/TimeSettings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/Fonts.h"
 #include "platform/widgets/qt/Menus.h"
+#include "platform/widgets/qt/StatusBar.h"
 
 #include <QApplication>
 #include <QHash>
@@ -183,7 +185,11 @@ void TForm::TImpl::ApplyClientSize() {
 }
 
 void TForm::TImpl::Arrange() {
-    const std::vector<TRect> placed = FForm.PlacedBounds(FClient->width(), FClient->height(), nullptr);
+    // A bar along the bottom is as high as its font needs.
+    const std::vector<TRect> placed = FForm.PlacedBounds(FClient->width(), FClient->height(), [](TControl& control) {
+        auto* bar = dynamic_cast<TStatusBar*>(&control);
+        return bar ? StatusBarHeight(*bar) : 0;
+    });
     for (std::size_t i = 0; i < placed.size(); ++i)
         WidgetOf(*FForm.Placements()[i].Control)
             .setGeometry(placed[i].Left, placed[i].Top, placed[i].Width(), placed[i].Height());

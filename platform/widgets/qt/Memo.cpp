@@ -287,6 +287,8 @@ std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendSc
 
 bool TMemoEditor::TakeDocument(void* document) {
     TBulkSet bulk(*this);
+    // Scintilla tells no change when it takes another document.
+    const TWholeTextReplacement replacement(*this);
     void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
     SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
@@ -306,6 +308,7 @@ bool TMemoEditor::TakeDocument(void* document) {
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
     FRemovals = 0;
+    replacement.Send();
     return true;
 }
 

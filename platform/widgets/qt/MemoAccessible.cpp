@@ -362,3 +362,18 @@ void TMemoAccessibility::Flush() {
     QAccessibleTextCursorEvent event(&FMemo, caret);
     QAccessible::updateAccessibility(&event);
 }
+
+TWholeTextReplacement::TWholeTextReplacement(const TMemoEditor& memo)
+    : FMemo(memo),
+      FTold(QAccessible::isActive() && memo.isVisible()),
+      FRemoved(FTold ? TextAt(memo, 0, DocumentLength(memo)) : QString()) {}
+
+void TWholeTextReplacement::Send() const {
+    if (!FTold || !QAccessible::isActive())
+        return;
+    // One update, which the bridge sends as the removal and then the insertion, both from the start.
+    QAccessibleTextUpdateEvent event(const_cast<TMemoEditor*>(&FMemo), 0, FRemoved,
+                                     TextAt(FMemo, 0, DocumentLength(FMemo)));
+    event.setCursorPosition(0);
+    QAccessible::updateAccessibility(&event);
+}

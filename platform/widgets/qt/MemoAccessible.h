@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
@@ -86,6 +87,22 @@ private:
     bool FPosted = false;
     int FCaret = -1;
     int FAnchor = -1;
+};
+
+/// Tells assistive technology of the editor's whole text replaced by another document, as the removal of the old
+/// text and the insertion of the new one, for a reader that keeps a copy of the text (braille, review). Made before
+/// the editor takes the document, Sent once it holds it; nothing while none is active or before the editor is shown,
+/// when no one has read the old text.
+class TWholeTextReplacement {
+public:
+    explicit TWholeTextReplacement(const TMemoEditor& memo);
+    /// Sends the change, with the text the editor holds now.
+    void Send() const;
+
+private:
+    const TMemoEditor& FMemo;
+    bool FTold;
+    QString FRemoved;
 };
 
 /// The character offset of a byte position of the editor's document.

@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QStyle>
 #include <QStyleOptionMenuItem>
 
 namespace {
@@ -84,6 +86,17 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    /// The width that the items take in the style's own spacing.
+    int NaturalWidth() const;
+    /// Packs the items closer where they do not fit in the style's spacing, so that a large font keeps them all on
+    /// the bar wherever their captions fit, as the system's menus do; the style's spacing otherwise.
+    void FitItems();
+
+    bool FTight = false;
 };
 
 void TPopupMenu::keyPressEvent(QKeyEvent* event) {
@@ -115,6 +128,63 @@ void TMenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* acti
     // The bar holds the focus only in keyboard mode; its current item is then drawn as an open one is.
     if (hasFocus() && (option->state & QStyle::State_Selected))
         option->state |= QStyle::State_Sunken;
+}
+
+void TMenuBar::resizeEvent(QResizeEvent* event) {
+    FitItems();
+    QMenuBar::resizeEvent(event);
+}
+
+void TMenuBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        FitItems();
+    QMenuBar::changeEvent(event);
+}
+
+int TMenuBar::NaturalWidth() const {
+    // Reckoned as Qt's menu bar places its items, in the application's style, whatever this bar's own is now.
+    const QStyle* style = QApplication::style();
+    const int spacing = style->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, this);
+    int width = 2 * (style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this) +
+                     style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, this)) +
+                spacing;
+    for (QAction* action : actions()) {
+        QStyleOptionMenuItem option;
+        QMenuBar::initStyleOption(&option, action);
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, action->text());
+        width += style->sizeFromContents(QStyle::CT_MenuBarItem, &option, text, this).width() + spacing;
+    }
+    return width;
+}
+
+void TMenuBar::FitItems() {
+    const bool tight = NaturalWidth() > width();
+    if (tight == FTight)
+        return;
+    FTight = tight;
+    // A style sheet of the bar's own: the application's style goes on drawing everything else.
+    setStyleSheet(tight ? QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 3px; }")
+                        : QString());
+}
+
+/// Enters the menu bar's keyboard mode, or leaves it when the bar is in it, as F10 does in the system's menus: by the
+/// way Alt pressed and released alone takes: Qt's bar hears the override in the window that holds it, then the release.
+void EnterMenuBar(QWidget& window, QWidget& focused) {
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    // Unclaimed, as a shortcut's override starts out.
+    override.ignore();
+    QApplication::sendEvent(&window, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(&focused, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(&focused, &release);
+}
+
+/// Opens the focused control's context menu at its caret, as the Menu key does through the platform.
+void OpenContextMenu(QWidget& focused) {
+    const QPoint at = focused.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focused.mapToGlobal(at), Qt::NoModifier);
+    QApplication::sendEvent(&focused, &menu);
 }
 
 } // namespace
@@ -194,7 +264,20 @@ bool TMainMenu::TImpl::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (widget->window() != FWindow || (key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+    if (widget->window() != FWindow)
+        return false;
+    if (key->key() == Qt::Key_F10 && !key->isAutoRepeat()) {
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier) {
+            EnterMenuBar(*FWindow, *widget);
+            return true;
+        }
+        if (modifiers == Qt::ShiftModifier) {
+            OpenContextMenu(*widget);
+            return true;
+        }
+    }
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
         return false;
     if (!PressesLetter(*key))
         return false;

@@ -5,6 +5,7 @@
 #include "platform/widgets/win32/Controls.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -92,7 +93,10 @@ void TStatusBar::SetSimpleText(const String& text) {
         return;
     FSimpleText = text;
     // In simple mode the text is that of the simple part; SBT_NOBORDERS is not given, so it is drawn sunken.
-    SendMessageW(FImpl->FHandle, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(WideText(text).c_str()));
-    // Every outcome is only this text: a screen reader announces it as the live region's change.
+    const std::wstring wide = WideText(text);
+    SendMessageW(FImpl->FHandle, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    // Every outcome is only this text: a screen reader announces the live region's change by speaking the control's
+    // name, which a bar in simple mode does not have of its own.
+    SetAccessibleName(FImpl->FAccessibility, FImpl->FHandle, wide.c_str());
     NotifyWinEvent(LiveRegionChanged, FImpl->FHandle, OBJID_CLIENT, CHILDID_SELF);
 }

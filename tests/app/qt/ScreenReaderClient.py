@@ -2,53 +2,11 @@
 # letter into it tells. ScreenReaderClient.py hosts-file; exits 1 with the reasons on any difference.
 import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from ScreenReader import Atspi, editor, program, wait_for
 
 HOSTS = open(sys.argv[1], "rb").read().decode("cp1251")
 failures = []
-
-
-def wait_for(condition, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while GLib.MainContext.default().iteration(False):
-            pass
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    return condition()
-
-
-def find(accessible, match):
-    if accessible is None:
-        return None
-    if match(accessible):
-        return accessible
-    for index in range(accessible.get_child_count()):
-        found = find(accessible.get_child_at_index(index), match)
-        if found:
-            return found
-    return None
-
-
-def program():
-    desktop = Atspi.get_desktop(0)
-    for index in range(desktop.get_child_count()):
-        application = desktop.get_child_at_index(index)
-        if application is not None and application.get_name() == "plomrik":
-            return application
-    return None
-
-
-def editor():
-    application = program()
-    return find(application, lambda a: a.get_role() == Atspi.Role.TEXT) if application else None
 
 
 def check(condition, message):

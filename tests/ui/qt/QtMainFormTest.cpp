@@ -10,6 +10,7 @@
 #include "platform/widgets/qt/StatusBar.h"
 #include "tests/support/Locales.h"
 #include "tests/ui/MainFormFixture.h"
+#include "tests/ui/StatusFontSizes.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -125,5 +127,76 @@ TEST_F(MainFormTest, TheWindowLoadsNoImagePluginUntilTheMenuBarsExtensionIconIsD
         const QImage drawn = extension->icon().pixmap(size).toImage();
         ASSERT_FALSE(drawn.isNull());
         EXPECT_EQ(drawn, own.pixmap(size).toImage());
+    }
+}
+
+namespace {
+
+/// Makes the application's font, which the status bar and the menu bar take, pixels high while it lives.
+class TScopedApplicationFont {
+public:
+    explicit TScopedApplicationFont(int pixels) : FSaved(QApplication::font()) {
+        QFont font = FSaved;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+    }
+    ~TScopedApplicationFont() { QApplication::setFont(FSaved); }
+
+private:
+    QFont FSaved;
+};
+
+} // namespace
+
+// A large desktop font (the GTK theme's "DejaVu Sans 20" is 27 px) made the bar's text lose its tops and bottoms at
+// the design height: the bar is as high as its font needs, never below 19 px, and the editor keeps its 4 px above it.
+TEST_F(MainFormTest, TheStatusBarIsAsHighAsItsFontNeedsAndTheEditorKeepsItsGapAboveIt) {
+    for (const TStatusFontSize& size : StatusFontSizes) {
+        SCOPED_TRACE(size.Pixels);
+        const TScopedApplicationFont font(size.Pixels);
+        TMainForm& form = ShowWindow();
+        form.StatusBar->SetSimpleText("[23:59:59] Wj");
+        QLabel* label = LabelOf(*form.StatusBar);
+        const TRect bar = form.StatusBar->BoundsRect();
+        EXPECT_EQ(label->font().pixelSize(), size.Pixels);
+        EXPECT_GE(bar.Height(), form.Scaled(19));
+        if (size.Usual) {
+            EXPECT_EQ(bar.Height(), form.Scaled(19));
+        }
+        // The whole row of text within the label's sunken frame.
+        EXPECT_GE(label->contentsRect().height(), QFontMetrics(label->font()).height());
+        EXPECT_EQ(label->geometry().bottom(), bar.Height() - 1);
+        EXPECT_EQ(bar.Top - form.HostsMemo->BoundsRect().Bottom, form.Scaled(4));
+        EXPECT_EQ(bar.Bottom, form.ClientRect().Bottom);
+        delete MainForm;
+        MainForm = nullptr;
+    }
+}
+
+// At the design width, the menu bar shows its three items wherever their captions fit in the font, as the Windows
+// build's menu does, rather than putting "О программе..." behind the extension button.
+TEST_F(MainFormTest, TheMenuBarShowsItsThreeItemsAtTheDesignWidthWhereverTheyFit) {
+    for (const TStatusFontSize& size : StatusFontSizes) {
+        SCOPED_TRACE(size.Pixels);
+        const TScopedApplicationFont font(size.Pixels);
+        TMainForm& form = ShowWindow();
+        QMenuBar* bar = WindowOf(form).menuBar();
+        int captions = 0;
+        for (TMenuItem* item : {form.N2, form.N3, form.N1})
+            captions += QFontMetrics(bar->font()).horizontalAdvance(ActionOf(*item)->text());
+        if (captions > bar->width()) {
+            delete MainForm;
+            MainForm = nullptr;
+            continue;
+        }
+        auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        EXPECT_TRUE(extension == nullptr || !extension->isVisible());
+        for (TMenuItem* item : {form.N2, form.N3, form.N1}) {
+            const QRect place = bar->actionGeometry(ActionOf(*item));
+            EXPECT_FALSE(place.isEmpty()) << ActionOf(*item)->text().toStdString();
+            EXPECT_LE(place.right(), bar->width() - 1) << ActionOf(*item)->text().toStdString();
+        }
+        delete MainForm;
+        MainForm = nullptr;
     }
 }

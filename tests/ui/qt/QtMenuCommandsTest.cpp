@@ -146,6 +146,32 @@ TEST_F(MenuCommandsTest, KeyboardModeHighlightsTheItemItIsOnAndEndsWithAltOrEsca
     }
 }
 
+// The keys a keyboard user tries as on Windows: F10 enters the menu bar on its first item and leaves it again, and
+// Shift+F10 opens the editor's context menu as the Menu key does.
+TEST_F(MenuCommandsTest, F10EntersTheMenuBarAndShiftF10OpensTheEditorsContextMenu) {
+    TMainForm& form = ShowWindow();
+    QMenuBar* bar = WindowOf(form).menuBar();
+    PressWhereFocused(Qt::Key_F10);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), ActionOf(*form.N2));
+    EXPECT_TRUE(DrawnHighlighted(*bar, ActionOf(*form.N2)));
+    PressWhereFocused(Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), ActionOf(*form.N3));
+    PressWhereFocused(Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return form.HostsMemo->Focused(); }));
+    EXPECT_TRUE(Dialogs.Asked.empty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items.append(action->text());
+    EXPECT_TRUE(items.contains(QString::fromUtf8("Выделить все"))) << items.join(", ").toStdString();
+    menu->close();
+}
+
 TEST_F(MenuCommandsTest, TheLetterOfTheSameKeyInTheRussianLayoutReachesTheItemWhateverTheLayout) {
     TMainForm& form = ShowWindow();
     form.HostsMemo->SetFocus();

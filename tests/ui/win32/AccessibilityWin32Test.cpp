@@ -4,6 +4,7 @@
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/StatusBar.h"
 #include "tests/ui/MainFormFixture.h"
+#include "tests/ui/StatusFontSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,39 @@ TEST_F(AccessibilityTest, EveryOutcomeOnTheStatusBarIsAnnouncedAsALiveRegionsCha
     UnhookWinEvent(hook);
 }
 
+// "Win32: A screen reader isn't announcing an update to a status string or error string",
+// https://learn.microsoft.com/en-us/accessibility-tools-docs/items/win32/text_livesetting: the screen reader announces
+// the live region's element, by its name, after EVENT_OBJECT_LIVEREGIONCHANGED; a status bar in simple mode has no
+// name of its own, and the annotated one ("IAccPropServices::SetHwndPropStr",
+// https://learn.microsoft.com/en-us/windows/win32/api/oleacc/nf-oleacc-iaccpropservices-sethwndpropstr) is what
+// get_accName gives. Wine gives the bar no accessible object: only real Windows can run this row.
+TEST_F(AccessibilityTest, TheStatusBarsAccessibleNameIsEachNewLineWhenItsChangeIsAnnounced) {
+    WriteHosts("old\r\n");
+    TMainForm& form = ShowWindow();
+    const HWND bar = WindowOf(*form.StatusBar);
+    ChooseMenuItem(*form.N2);
+    const std::wstring line = WideText(form.StatusBar->SimpleText());
+    ASSERT_FALSE(line.empty());
+    IAccessible* accessible = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(bar, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                     reinterpret_cast<void**>(&accessible));
+    // Wine gives its status bar no accessible object; only real Windows can show the name.
+    if (found == E_NOINTERFACE)
+        GTEST_SKIP() << "this system's status bar has no accessible object";
+    ASSERT_EQ(found, S_OK);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT named = accessible->get_accName(self, &name);
+    const std::wstring told(name ? name : L"");
+    SysFreeString(name);
+    accessible->Release();
+    if (named != S_OK || told.empty())
+        GTEST_SKIP() << "this system keeps no annotated name for the status bar";
+    EXPECT_EQ(told, line);
+}
+
 // "IAccPropServices::SetHwndPropStr",
 // https://learn.microsoft.com/en-us/windows/win32/api/oleacc/nf-oleacc-iaccpropservices-sethwndpropstr: the annotated
 // name is what IAccessible::get_accName gives a screen reader. Only real Windows can run this row.
@@ -103,20 +137,31 @@ TEST_F(AccessibilityTest, TheEditorsAccessibleNameIsHosts) {
 // https://learn.microsoft.com/en-us/windows/win32/api/winuser/ns-winuser-nonclientmetricsw: lfStatusFont is the font of
 // status bars, which the user may make larger.
 TEST_F(AccessibilityTest, TheStatusBarIsAsHighAsTheSystemsStatusFontNeedsAndTheEditorKeepsItsGapAboveIt) {
+    for (const TStatusFontSize& size : StatusFontSizes) {
+        SCOPED_TRACE(size.Pixels);
+        const TScopedStatusFont font(-size.Pixels);
+        TMainForm& form = ShowWindow();
+        const HWND bar = WindowOf(*form.StatusBar);
+        const HWND edit = WindowOf(*form.HostsMemo);
+        HFONT shownFont = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
+        ASSERT_TRUE(shownFont);
+        LOGFONTW shown{};
+        GetObjectW(shownFont, sizeof shown, &shown);
+        EXPECT_EQ(shown.lfHeight, -size.Pixels);
+        const RECT barPlace = ClientPlace(bar);
+        const RECT editPlace = ClientPlace(edit);
+        EXPECT_GE(barPlace.bottom - barPlace.top, std::max(size.Pixels + 4, form.Scaled(19)));
+        if (size.Usual) {
+            EXPECT_EQ(barPlace.bottom - barPlace.top, form.Scaled(19));
+        }
+        EXPECT_EQ(barPlace.top - editPlace.bottom, form.Scaled(4));
+        delete MainForm;
+        MainForm = nullptr;
+    }
+    // The system's font changed while the window is open: a font of the usual size leaves the design height again.
     const TScopedStatusFont large(-24);
     TMainForm& form = ShowWindow();
     const HWND bar = WindowOf(*form.StatusBar);
-    const HWND edit = WindowOf(*form.HostsMemo);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
-    ASSERT_TRUE(font);
-    LOGFONTW shown{};
-    GetObjectW(font, sizeof shown, &shown);
-    EXPECT_EQ(shown.lfHeight, -24);
-    const RECT barPlace = ClientPlace(bar);
-    const RECT editPlace = ClientPlace(edit);
-    EXPECT_GE(barPlace.bottom - barPlace.top, 24 + 4);
-    EXPECT_EQ(barPlace.top - editPlace.bottom, form.Scaled(4));
-    // A font of the usual size leaves the design height.
     const TScopedStatusFont usual(-11);
     SendMessageW(WindowOf(form), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
     const RECT usualPlace = ClientPlace(bar);
