@@ -18,6 +18,8 @@ folders > "$before"
 # Every install rule but those of the package's own component ("package": lintian's override).
 cmake --install "$build" --prefix "$prefix" --strip --component Unspecified
 mkdir -p "$record"
+# The build folder's owner may still remove the build folder, lists included, after a run as root.
+chown --reference="$build" "$record"
 made=$(folders | LC_ALL=C comm -13 "$before" -)
 # Folders made by an earlier install into the same place are still the install's own.
 { [ -f "$record/folders" ] && cat "$record/folders"; echo "$made"; } | sed '/^$/d' | LC_ALL=C sort -u \
