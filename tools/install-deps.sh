@@ -22,9 +22,10 @@ program="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev libfontconfig-dev qt
 # offscreen platform; btrfs for the real file system tests; for the screen-reader test, a private session bus
 # (dbus-run-session, dbus-send), the assistive-technology bus and its registry, the AT-SPI client library for
 # Python, and xdotool for the typed key; xcb's headers for the benchmark's round trip to the X server after a
-# first frame.
+# first frame; strace, which counts the program's execs over a large hosts file; libfuse3 for the tests' FUSE file
+# system whose reads end early.
 tests="qt6-base-private-dev libgtest-dev locales xvfb xauth libx11-dev libxcb1-dev openbox fonts-dejavu-core
-    btrfs-progs dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool"
+    btrfs-progs dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool strace libfuse3-dev"
 # The package's test: the desktop entry's and metadata's checks, the man page, file watching and file types,
 # the .deb's checks with lintian.
 package="desktop-file-utils appstream man-db inotify-tools file lintian"
