@@ -7,15 +7,17 @@ PREFIX ?= /usr/local
 WERROR ?= OFF
 OPTIONS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPLOMRIK_BENCH=ON -DPLOMRIK_SCREENSHOT=ON -DPLOMRIK_WERROR=$(WERROR)
 
-.DEFAULT_GOAL := build
-.PHONY: run run-windows test deps deps-windows windows build bench bench-windows sanitize screenshot install uninstall \
-        package fuzz format-check FORCE
+# `make` alone builds the program alone, as `make run` and `make install` take it; `make build` builds everything that
+# `make test` runs.
+.DEFAULT_GOAL := program
+.PHONY: program run run-windows test deps deps-windows windows windows-release build bench bench-windows sanitize \
+        screenshot install uninstall package fuzz format-check FORCE
 
-# The packages are checked once, and again only when the list of them changes: a stamp per set, in a folder of
-# its own beside the build folders.
+# The packages are checked once, and again only when the list of them changes: a stamp per set of
+# tools/install-deps.sh, in a folder of its own beside the build folders.
 DEPS = build-deps
 $(DEPS)/%: tools/install-deps.sh
-	@sh tools/install-deps.sh $(subst linux,,$*)
+	@sh tools/install-deps.sh $*
 	@mkdir -p $(DEPS) && touch $@
 deps: $(DEPS)/linux
 deps-windows: $(DEPS)/windows
@@ -34,23 +36,32 @@ $(1)/make-configured: $(1)/make-options $(if $(wildcard $(1)/CMakeCache.txt),,FO
 	@touch $$@
 endef
 
-# Debian's hardening flags (dpkg-buildflags, with immediate binding), for the package's build; asked for by the
-# configure's shell, once the deps have brought dpkg-buildflags.
+# The program alone, without the tests, in a folder of its own, with Debian's hardening flags (dpkg-buildflags, with
+# immediate binding): what `make run` starts, `make install` installs stripped and `make package` packs. The flags
+# are asked for by the configure's shell, once the deps have brought dpkg-buildflags.
 HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
 BUILD_FLAGS = $$$$($(HARDENING) dpkg-buildflags --get $(1))
-PACKAGE_BUILD ?= build-package
-PACKAGE_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR) \
+RELEASE_BUILD ?= build-release
+RELEASE_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR) \
   "-DCMAKE_CXX_FLAGS=$(call BUILD_FLAGS,CPPFLAGS) $(call BUILD_FLAGS,CXXFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(call BUILD_FLAGS,LDFLAGS)"
 WINDOWS_BUILD ?= build-windows
 WINDOWS_OPTIONS = -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
   -DPLOMRIK_BENCH=ON -DPLOMRIK_WERROR=$(WERROR)
+# plomrik.exe alone, optimised, for Windows users: stripped and packed by `make windows-release`.
+WINDOWS_RELEASE_BUILD ?= build-windows-release
+WINDOWS_RELEASE_OPTIONS = -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64Toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF -DPLOMRIK_WERROR=$(WERROR)
 
 $(eval $(call configure,$(BUILD),$(OPTIONS),linux))
 $(eval $(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DPLOMRIK_SANITIZE=ON $(OPTIONS),linux))
-$(eval $(call configure,$(PACKAGE_BUILD),$(PACKAGE_OPTIONS),linux))
+$(eval $(call configure,$(RELEASE_BUILD),$(RELEASE_OPTIONS),program))
 $(eval $(call configure,build-fuzz,-DPLOMRIK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo,fuzz))
 $(eval $(call configure,$(WINDOWS_BUILD),$(WINDOWS_OPTIONS),windows))
+$(eval $(call configure,$(WINDOWS_RELEASE_BUILD),$(WINDOWS_RELEASE_OPTIONS),windows-program))
+
+program: $(RELEASE_BUILD)/make-configured
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 build: $(BUILD)/make-configured
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -60,8 +71,11 @@ test: build windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@sh tools/run.sh $(BUILD)
+# Without a display it stops before anything is installed or built.
+run:
+	@sh tools/run.sh --check
+	@$(MAKE) --no-print-directory program
+	@sh tools/run.sh $(RELEASE_BUILD)
 
 bench: build
 	@sh bench/OnDisplay.sh $(BUILD)/plomrik-bench
@@ -79,26 +93,23 @@ sanitize: build-sanitize/make-configured
 screenshot: build
 	@$(BUILD)/plomrik-screenshot tools/sample-hosts docs/window.png
 
-# Installs what `make` built under PREFIX (DESTDIR, when set, is put in front), building nothing: run as root, a
-# build would leave root's files in the build folder. It keeps the list of files for uninstall: the install test and
-# cpack write CMake's own list anew.
+# Installs what `make` built under PREFIX (DESTDIR, when set, is put in front), stripped, building nothing: run as
+# root, a build would leave root's files in the build folder. It keeps the lists of the files and of the folders
+# that it made in INSTALLED, for uninstall, which removes those files and those of the folders that are empty again.
+INSTALLED ?= $(RELEASE_BUILD)/installed-by-make
 install:
-	@[ -x $(BUILD)/plomrik ] && [ -f $(BUILD)/cmake_install.cmake ] || \
-	  { echo "Nothing is built in $(BUILD)/ to install: run 'make' first, as yourself, then 'sudo make install'." >&2; \
+	@[ -x $(RELEASE_BUILD)/plomrik ] && [ -f $(RELEASE_BUILD)/cmake_install.cmake ] || \
+	  { echo "Nothing is built in $(RELEASE_BUILD)/ to install: run 'make' first, as yourself, then 'sudo make install'." >&2; \
 	    exit 1; }
-	@cmake --install $(BUILD) --prefix $(PREFIX)
-	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-by-make.txt
+	@sh tools/install.sh $(RELEASE_BUILD) $(PREFIX) $(INSTALLED)
 
 uninstall:
-	@xargs rm -fv < $(BUILD)/installed-by-make.txt
-	@rmdir --ignore-fail-on-non-empty $$(grep '/doc/plomrik/' $(BUILD)/installed-by-make.txt | sed 's|/[^/]*$$||' | sort -u)
+	@sh tools/uninstall.sh $(INSTALLED)
 
-# The Debian package, from a build of the program alone in a folder of its own, with Debian's hardening flags:
-# $(PACKAGE_BUILD)/plomrik_VERSION_ARCH.deb.
-package: $(PACKAGE_BUILD)/make-configured
-	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	@cd $(PACKAGE_BUILD) && cpack -G DEB > /dev/null
-	@ls $(PACKAGE_BUILD)/plomrik_*.deb
+# The Debian package, from the build of the program alone: $(RELEASE_BUILD)/plomrik_VERSION_ARCH.deb.
+package: program
+	@cd $(RELEASE_BUILD) && cpack -G DEB > /dev/null
+	@ls $(RELEASE_BUILD)/plomrik_*.deb
 
 # The fuzzers, built with clang in build-fuzz/ without Qt, each run for FUZZ_SECONDS; non-zero exit on any finding.
 FUZZ_SECONDS ?= 30
@@ -119,6 +130,12 @@ windows: $(WINDOWS_BUILD)/make-configured
 # as Wine's edit control takes seconds a run.
 bench-windows: windows
 	@sh tools/bench-windows.sh $(WINDOWS_BUILD)
+
+# plomrik.exe alone for Windows users, in $(WINDOWS_RELEASE_BUILD)/: stripped, and packed in a zip with the licence
+# and a short note, its SHA-256 beside it.
+windows-release: $(WINDOWS_RELEASE_BUILD)/make-configured
+	@cmake --build $(WINDOWS_RELEASE_BUILD) -j $(JOBS) --target plomrik
+	@sh tools/windows-release.sh $(WINDOWS_RELEASE_BUILD)
 
 # plomrik.exe under Wine, editing the hosts file on the C: drive of the Windows tests' prefix.
 run-windows: windows

@@ -30,6 +30,8 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -267,6 +269,18 @@ TEST_F(RealFileDialogTest, TheDialogsAreTitledAndListEveryFileWithTheirFilter) {
     EXPECT_TRUE(shown.contains("copy.txt")) << shown.join(", ").toStdString();
 }
 
+/// The files and folders under home, less the cache that fontconfig writes there by itself when the system's cache
+/// of a font folder is older than the folder (as an install of fonts can leave it for every user but root).
+static std::vector<std::string> FilesBesideFontCache(const std::string& home) {
+    std::vector<std::string> files;
+    for (const std::string& name : FilesUnder(home)) {
+        const std::string_view relative = std::string_view(name).substr(home.size());
+        if (relative != "/.cache" && !relative.starts_with("/.cache/fontconfig"))
+            files.push_back(name);
+    }
+    return files;
+}
+
 TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
     TTempDir home;
     TVariableRestorer homeVariable("HOME");
@@ -304,7 +318,7 @@ TEST_F(RealFileDialogTest, ATypedNameIsTakenAndACancelTakesNone) {
 
     delete MainForm;
     MainForm = nullptr;
-    EXPECT_TRUE(FilesUnder(home.Path()).empty()) << testing::PrintToString(FilesUnder(home.Path()));
+    EXPECT_TRUE(FilesBesideFontCache(home.Path()).empty()) << testing::PrintToString(FilesUnder(home.Path()));
 }
 
 TEST_F(RealFileDialogTest, ATypedNameOutsideTheCodePageFailsSaveCopyAndIsOfferedAgainAsTyped) {
