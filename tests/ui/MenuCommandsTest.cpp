@@ -85,6 +85,8 @@ TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
     const std::string cutFile = fragment + std::string("\0# entries after the NUL\r\n", 27);
     using TAction = std::function<void(TMemo&)>;
     const TAction selectAll = [](TMemo& memo) { PressKey(memo, Key('A'), ssCtrl); };
+    // One undo takes back the whole replacement, as the edit control's does, and with it the fragment's guard.
+    const TAction undo = [](TMemo& memo) { PressKey(memo, Key('Z'), ssCtrl); };
     const struct {
         const char* Did;
         std::vector<TAction> Actions;
@@ -127,24 +129,17 @@ TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
          "10.0.0.5 typed",
          true},
         {"selected all, typed, then undid it",
-         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.6 undone"); },
-          [&](TMemo& memo) {
-              for (int i = 0; i < 5 && memo.Text() != fragment; ++i)
-                  PressKey(memo, Key('Z'), ssCtrl);
-          }},
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.6 undone"); }, undo},
          fragment,
          false},
         {"selected all, typed, undid it, then redid it",
-         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.7 redone"); },
-          [&](TMemo& memo) {
-              for (int i = 0; i < 5 && memo.Text() != fragment; ++i)
-                  PressKey(memo, Key('Z'), ssCtrl);
-          },
-          [](TMemo& memo) {
-              for (int i = 0; i < 5 && memo.Text() != "10.0.0.7 redone"; ++i)
-                  PressKey(memo, Key('Y'), ssCtrl);
-          }},
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.7 redone"); }, undo,
+          [](TMemo& memo) { PressKey(memo, Key('Y'), ssCtrl); }},
          "10.0.0.7 redone",
+         true},
+        {"selected all, typed, then undid it twice",
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.8 again"); }, undo, undo},
+         "10.0.0.8 again",
          true},
     };
     for (const auto& c : cases) {
