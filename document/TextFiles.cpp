@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "platform/SaveUnderWay.h"
 
 #include <algorithm>
 #include <array>
@@ -338,6 +339,8 @@ bool LoadFileToMemo(const String& fileName) {
 }
 
 bool SaveMemoToFile(const String& fileName) {
+    // Whatever would end the program meanwhile (the end of the session) waits until the file is written.
+    const TSaveUnderWay underWay;
     bool saved = false;
     try {
         const TEditorText& editor = Editor();
