@@ -3,7 +3,6 @@
 #include "platform/AnsiString.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -15,8 +14,6 @@ struct TTextOrigin {
     bool CutEmpty = false;
     /// The last load of the hosts path failed, and no load has succeeded since.
     bool HostsLoadFailed = false;
-    /// The editor's EditCount when that load failed.
-    std::uint64_t EditsAtFailure = 0;
 };
 
 /// A whole text on its way into the editor, built apart from the one it shows.
@@ -45,8 +42,6 @@ public:
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     virtual bool WholeTextRemovedSinceSet() const = 0;
-    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
-    virtual std::uint64_t EditCount() const = 0;
 
     /// What the loads have told of the text; the document's own, kept here.
     TTextOrigin Origin;

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "platform/SaveUnderWay.h"
 
 #include <algorithm>
 #include <array>
@@ -168,10 +169,10 @@ bool LosesHostsText(const TEditorText& editor, std::string_view text, const Stri
     // where the fragment was empty holds none of it.
     if (origin.Cut && !editor.WholeTextRemovedSinceSet() && !(origin.CutEmpty && !text.empty()))
         return true;
-    // An editor left empty and unedited by a failed load holds nothing of the user's: the entries that the load
-    // could not show would go. A hosts file that is missing or empty loses nothing.
-    return origin.HostsLoadFailed && text.empty() && editor.EditCount() == origin.EditsAtFailure &&
-           HoldsBytes(fileName);
+    // After a failed load the user never saw the file's text: an empty editor cannot be meant to replace it, whatever
+    // was typed and taken out again meanwhile, and the entries that the load could not show would go. A hosts file
+    // that is missing or empty loses nothing.
+    return origin.HostsLoadFailed && text.empty() && HoldsBytes(fileName);
 }
 
 /// How much of the name a save follows as given, links and all: for the hosts path the drive, which the user set;
@@ -331,15 +332,15 @@ bool LoadFileToMemo(const String& fileName) {
         loaded = false;
     }
     // A failure leaves the editor's text, and so what is known of it, but for the failure itself.
-    if (TEditorText* editor = BoundEditor(); editor && !loaded && fileName == GetHostsFileName()) {
+    if (TEditorText* editor = BoundEditor(); editor && !loaded && fileName == GetHostsFileName())
         editor->Origin.HostsLoadFailed = true;
-        editor->Origin.EditsAtFailure = editor->EditCount();
-    }
     ShowStatus(loaded ? MsgFileOpened() : MsgOpenFailed());
     return loaded;
 }
 
 bool SaveMemoToFile(const String& fileName) {
+    // Whatever would end the program meanwhile (the end of the session) waits until the file is written.
+    const TSaveUnderWay underWay;
     bool saved = false;
     try {
         const TEditorText& editor = Editor();

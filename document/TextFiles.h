@@ -31,5 +31,6 @@ private:
 bool LoadFileToMemo(const String& fileName);
 /// Writes the editor's whole text to the file, byte for byte, and posts the outcome; true on success. Over the hosts
 /// path it fails and writes nothing while the text is a fragment cut at a NUL that no edit has removed whole, and
-/// while the editor is empty and unedited since a failed load of the hosts path and the file holds bytes.
+/// while the text is empty, the last load of the hosts path failed with none succeeding since, and the file holds
+/// bytes.
 bool SaveMemoToFile(const String& fileName);

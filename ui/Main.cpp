@@ -37,7 +37,6 @@ public:
         return std::make_unique<TMemoNewText>(FMemo.NewText(length));
     }
     bool WholeTextRemovedSinceSet() const override { return FMemo.WholeTextRemovedSinceSet(); }
-    std::uint64_t EditCount() const override { return FMemo.EditCount(); }
 
 private:
     TMemo& FMemo;

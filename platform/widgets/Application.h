@@ -51,6 +51,10 @@ public:
 
     /// The first form created; closing it ends the run.
     TForm* MainForm() const { return FMainForm; }
+    /// Ends the run at once, from within any event, as its end does after the loop: the forms destroyed, then the
+    /// process ends with exit code 0. For the end of the session, after which the system may end the process
+    /// before the loop comes round again.
+    [[noreturn]] void EndRunNow();
     /// Shows the error in the standard error box: the title as caption, a stop icon, one OK button.
     void ShowException(const Exception& error);
     /// Shows whatever was thrown last, as the message loop does: an EAbort silently, bad_alloc as exhausted memory.
@@ -66,6 +70,8 @@ public:
 
 private:
     void AddForm(TForm* form);
+    /// Destroys the forms, newest first, then the toolkit's state.
+    void DestroyAll();
     /// Lets the back end watch the main form, once it is known.
     void WatchMainForm(TForm& form);
 

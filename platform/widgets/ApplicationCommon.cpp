@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/Form.h"
 
+#include <cstdlib>
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -16,12 +18,22 @@ const String& OutOfMemoryText() {
 
 TApplication::TApplication(const String& translations) : FImpl(CreateImpl(*this, translations)) { Application = this; }
 
-TApplication::~TApplication() {
+TApplication::~TApplication() { DestroyAll(); }
+
+void TApplication::DestroyAll() {
     for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
         delete *it;
+    FForms.clear();
+    FMainForm = nullptr;
     FImpl.reset();
     if (Application == this)
         Application = nullptr;
+}
+
+void TApplication::EndRunNow() {
+    DestroyAll();
+    // What follows the run: the program's own globals go as the process ends.
+    std::exit(0);
 }
 
 void TApplication::AddForm(TForm* form) {

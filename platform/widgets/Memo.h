@@ -5,7 +5,6 @@
 #include "platform/widgets/Controls.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -53,8 +52,6 @@ public:
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     bool WholeTextRemovedSinceSet() const;
-    /// The edits that changed the text since the editor was made, undo and redo among them; a whole-text set is none.
-    std::uint64_t EditCount() const;
 
     /// The most bytes of UTF-8 that a whole-text set takes; tests lower it through a TScopedOverride.
     static std::size_t Capacity;

@@ -4,7 +4,6 @@
 #include "platform/ScopedOverride.h"
 #include "tests/support/FixedTime.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +34,6 @@ public:
     int Sets = 0;
     std::size_t Capacity = std::string::npos;
     std::function<void()> OnSet;
-    std::uint64_t Edits = 0;
     bool RemovedWhole = false;
     /// How many times the document asked for Capacity.
     mutable int CapacityAsks = 0;
@@ -43,7 +41,6 @@ public:
     /// An edit that makes text the whole text; removing says whether it removed the whole text before.
     void Edit(const String& text, bool removing = false) {
         Text = text;
-        ++Edits;
         RemovedWhole = RemovedWhole || removing;
     }
 
@@ -58,7 +55,6 @@ public:
         return text;
     }
     bool WholeTextRemovedSinceSet() const override { return RemovedWhole; }
-    std::uint64_t EditCount() const override { return Edits; }
 };
 
 inline bool TFakeNewText::Commit() {

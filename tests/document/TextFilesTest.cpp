@@ -586,15 +586,23 @@ namespace {
 /// Why the start-up load of the hosts file failed.
 enum class TLoadFailure { HeldByAnotherProgram, Unreadable, MoreThanTheEditorHolds, Missing };
 /// What the user did between that load and the save.
-enum class TUserAction { Nothing, Typed, TypedThenDeletedIt, OpenedAnEmptyCopy };
+enum class TUserAction {
+    Nothing,
+    Typed,
+    TypedThenDeletedIt,
+    OpenedAnEmptyCopy,
+    OpenedACopyThenDeletedItsText,
+    TriedToOpenAMissingCopy
+};
 /// What the hosts file is when the save comes.
 enum class TFileAtSave { HoldsEntries, Empty, Missing };
 
 } // namespace
 
-// An empty editor that a failed load left holds nothing of the user's: saved over the hosts file, it would take away
-// every entry that the user never saw. Anything the user typed, or a load that worked, makes the save as it was.
-TEST(HostsSaveAfterAFailedLoadTest, AnEmptyUneditedEditorIsNotSavedOverAHostsFileThatHoldsEntries) {
+// After a failed load the user never saw the hosts file's text: an empty editor saved over it would take away every
+// entry, whatever was typed and taken out again meanwhile. A text that is not empty, or a load that worked since,
+// makes the save as it was.
+TEST(HostsSaveAfterAFailedLoadTest, AnEmptyTextIsNotSavedOverAHostsFileThatHoldsEntriesUntilALoadSucceeds) {
     const String entries = "127.0.0.1 localhost\r\n10.0.0.1 printer\r\n";
     const struct {
         TLoadFailure Why;
@@ -610,14 +618,25 @@ TEST(HostsSaveAfterAFailedLoadTest, AnEmptyUneditedEditorIsNotSavedOverAHostsFil
         {TLoadFailure::Missing, TUserAction::Nothing, TFileAtSave::Missing, true},
         {TLoadFailure::Unreadable, TUserAction::Nothing, TFileAtSave::Empty, true},
         {TLoadFailure::HeldByAnotherProgram, TUserAction::Typed, TFileAtSave::HoldsEntries, true},
-        {TLoadFailure::Unreadable, TUserAction::TypedThenDeletedIt, TFileAtSave::HoldsEntries, true},
+        {TLoadFailure::Unreadable, TUserAction::TypedThenDeletedIt, TFileAtSave::HoldsEntries, false},
+        {TLoadFailure::HeldByAnotherProgram, TUserAction::TypedThenDeletedIt, TFileAtSave::HoldsEntries, false},
+        {TLoadFailure::Missing, TUserAction::TypedThenDeletedIt, TFileAtSave::Missing, true},
         {TLoadFailure::Unreadable, TUserAction::OpenedAnEmptyCopy, TFileAtSave::HoldsEntries, true},
+        {TLoadFailure::HeldByAnotherProgram, TUserAction::OpenedACopyThenDeletedItsText, TFileAtSave::HoldsEntries,
+         true},
+        // A load of another name that fails leaves what is known of the hosts path.
+        {TLoadFailure::HeldByAnotherProgram, TUserAction::TriedToOpenAMissingCopy, TFileAtSave::HoldsEntries, false},
         {TLoadFailure::Missing, TUserAction::Typed, TFileAtSave::Missing, true},
     };
     for (const auto& c : cases) {
         static const char* const why[] = {"held by another program", "unreadable", "more than the editor holds",
                                           "missing"};
-        static const char* const did[] = {"nothing", "typed", "typed, then deleted it", "opened an empty copy"};
+        static const char* const did[] = {"nothing",
+                                          "typed",
+                                          "typed, then deleted it",
+                                          "opened an empty copy",
+                                          "opened a copy, then deleted its text",
+                                          "tried to open a missing copy"};
         static const char* const file[] = {"holds entries", "empty", "missing"};
         SCOPED_TRACE(testing::Message() << "load: " << why[int(c.Why)] << "; user: " << did[int(c.Did)]
                                         << "; file at the save: " << file[int(c.File)]);
@@ -654,6 +673,14 @@ TEST(HostsSaveAfterAFailedLoadTest, AnEmptyUneditedEditorIsNotSavedOverAHostsFil
         case TUserAction::OpenedAnEmptyCopy:
             WriteBytes(drive.File("copy"), "");
             ASSERT_TRUE(LoadFileToMemo(drive.File("copy")));
+            break;
+        case TUserAction::OpenedACopyThenDeletedItsText:
+            WriteBytes(drive.File("copy"), "10.0.0.3 copy\r\n");
+            ASSERT_TRUE(LoadFileToMemo(drive.File("copy")));
+            views.Editor.Edit("", true);
+            break;
+        case TUserAction::TriedToOpenAMissingCopy:
+            ASSERT_FALSE(LoadFileToMemo(drive.File("missing")));
             break;
         }
         if (c.File == TFileAtSave::HoldsEntries)

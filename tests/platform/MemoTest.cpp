@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,80 @@ TEST_F(MemoTest, ATextInPiecesLeftUncommittedKeepsTheOldTextAndItsUndo) {
     EXPECT_EQ(FMemo->Text(), "erold");
     Press(Key('Z'), ssCtrl);
     EXPECT_EQ(FMemo->Text(), "old");
+}
+
+// The undo of the system's multi-line edit control: one change kept, a run of typing, of Backspace or of Delete at
+// one place, with the replacement of a selection and the typing that follows it as one; an undo of it is itself the
+// change kept, so that Ctrl+Z and Alt+Backspace go to and fro between the two texts, and Ctrl+Y right after an undo
+// does the same.
+TEST_F(MemoTest, UndoTakesBackTheOneChangeKeptAndASecondUndoPutsItBack) {
+    using TAction = std::function<void(TMemo&)>;
+    const auto press = [](TKey key, TShiftState shift = ssNone, int times = 1) -> TAction {
+        return [=](TMemo& memo) {
+            for (int i = 0; i < times; ++i)
+                PressKey(memo, key, shift);
+        };
+    };
+    const auto type = [](const char* text) -> TAction { return [=](TMemo& memo) { TypeText(memo, text); }; };
+    const auto select = [](long anchor, long caret) -> TAction {
+        return [=](TMemo& memo) { SelectText(memo, anchor, caret); };
+    };
+    const TAction undo = press(Key('Z'), ssCtrl);
+    const struct {
+        const char* Name;
+        std::vector<TAction> Actions;
+        /// The text after the actions, and after each undo that follows, up to three.
+        std::vector<String> Texts;
+    } cases[] = {
+        {"a selection replaced by typing, undone",
+         {select(4, 7), type("new words")},
+         {"one new words\r\n  three", KeyStart, "one new words\r\n  three", KeyStart}},
+        {"all selected and replaced by typing, undone",
+         {press(Key('A'), ssCtrl), type("new words")},
+         {"new words", KeyStart, "new words"}},
+        {"a selection replaced by a paste, undone",
+         {select(4, 7), [](TMemo&) { PutOnClipboard("2\r\n3"); }, press(Key('V'), ssCtrl)},
+         {"one 2\r\n3\r\n  three", KeyStart, "one 2\r\n3\r\n  three"}},
+        {"a run of typing, undone", {select(4, 4), type("abc")}, {"one abctwo\r\n  three", KeyStart}},
+        {"a run of Backspace, undone", {select(7, 7), press(kBackspace, ssNone, 3)}, {"one \r\n  three", KeyStart}},
+        {"a run of Delete, undone", {select(4, 4), press(kDelete, ssNone, 3)}, {"one \r\n  three", KeyStart}},
+        {"Backspace, then typing in its place, undone",
+         {select(7, 7), press(kBackspace, ssNone, 3), type("2")},
+         {"one 2\r\n  three", KeyStart, "one 2\r\n  three"}},
+        {"typing in two places: only the second is kept",
+         {select(4, 4), type("x"), press(kEnd), type("y")},
+         {"one xtwoy\r\n  three", "one xtwo\r\n  three", "one xtwoy\r\n  three", "one xtwo\r\n  three"}},
+        {"a removal after typing in another place: only the removal is kept",
+         {select(4, 4), type("x"), select(13, 15), press(kDelete)},
+         {"one xtwo\r\n  tee", "one xtwo\r\n  three", "one xtwo\r\n  tee"}},
+        {"typing, undone with Alt+Backspace",
+         {select(4, 4), type("xy"), press(kBackspace, ssAlt)},
+         {KeyStart, "one xytwo\r\n  three", KeyStart}},
+        {"typing, undone and put back with Alt+Backspace",
+         {select(4, 4), type("xy"), press(kBackspace, ssAlt, 2)},
+         {"one xytwo\r\n  three", KeyStart}},
+        {"typing, undone, then Ctrl+Y",
+         {select(4, 4), type("xy"), undo, press(Key('Y'), ssCtrl)},
+         {"one xytwo\r\n  three", KeyStart}},
+        {"typing, undone, then Ctrl+Y twice: the second does nothing",
+         {select(4, 4), type("xy"), undo, press(Key('Y'), ssCtrl, 2)},
+         {"one xytwo\r\n  three", KeyStart}},
+        {"Ctrl+Y without an undo before it does nothing",
+         {select(4, 4), type("xy"), press(Key('Y'), ssCtrl)},
+         {"one xytwo\r\n  three", KeyStart}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(FMemo->SetText(KeyStart));
+        for (const TAction& action : c.Actions)
+            action(*FMemo);
+        ASSERT_EQ(FMemo->Text(), c.Texts.front());
+        for (std::size_t i = 1; i < c.Texts.size(); ++i) {
+            SCOPED_TRACE("undo " + std::to_string(i));
+            undo(*FMemo);
+            EXPECT_EQ(FMemo->Text(), c.Texts[i]);
+        }
+    }
 }
 
 TEST(MemoCapacityTest, TheScopedCapacityPutsTheOldValueBack) {

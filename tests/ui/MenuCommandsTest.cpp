@@ -2,6 +2,7 @@
 #include "document/StatusMessages.h"
 #include "platform/CodePage.h"
 #include "tests/support/Locales.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/System.h"
 #include "tests/support/Utf16.h"
 #include "tests/support/WidgetDriver.h"
@@ -84,6 +85,8 @@ TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
     const std::string cutFile = fragment + std::string("\0# entries after the NUL\r\n", 27);
     using TAction = std::function<void(TMemo&)>;
     const TAction selectAll = [](TMemo& memo) { PressKey(memo, Key('A'), ssCtrl); };
+    // One undo takes back the whole replacement, as the edit control's does, and with it the fragment's guard.
+    const TAction undo = [](TMemo& memo) { PressKey(memo, Key('Z'), ssCtrl); };
     const struct {
         const char* Did;
         std::vector<TAction> Actions;
@@ -126,24 +129,17 @@ TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
          "10.0.0.5 typed",
          true},
         {"selected all, typed, then undid it",
-         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.6 undone"); },
-          [&](TMemo& memo) {
-              for (int i = 0; i < 5 && memo.Text() != fragment; ++i)
-                  PressKey(memo, Key('Z'), ssCtrl);
-          }},
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.6 undone"); }, undo},
          fragment,
          false},
         {"selected all, typed, undid it, then redid it",
-         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.7 redone"); },
-          [&](TMemo& memo) {
-              for (int i = 0; i < 5 && memo.Text() != fragment; ++i)
-                  PressKey(memo, Key('Z'), ssCtrl);
-          },
-          [](TMemo& memo) {
-              for (int i = 0; i < 5 && memo.Text() != "10.0.0.7 redone"; ++i)
-                  PressKey(memo, Key('Y'), ssCtrl);
-          }},
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.7 redone"); }, undo,
+          [](TMemo& memo) { PressKey(memo, Key('Y'), ssCtrl); }},
          "10.0.0.7 redone",
+         true},
+        {"selected all, typed, then undid it twice",
+         {selectAll, [](TMemo& memo) { TypeText(memo, "10.0.0.8 again"); }, undo, undo},
+         "10.0.0.8 again",
          true},
     };
     for (const auto& c : cases) {
@@ -162,20 +158,85 @@ TEST_F(MenuCommandsTest, SaveRefusesACutTextUntilOneEditRemovesItWhole) {
     }
 }
 
-// The editor that a failed start-up load left empty holds nothing of the user's; once the user has typed, even what
-// was typed and deleted again, the save writes the editor's text as ever.
-TEST_F(MenuCommandsTest, SaveOfTheEmptyEditorAFailedLoadLeftKeepsTheHostsFileUntilTheUserTypes) {
+// After the start-up load failed the user never saw the hosts file's text: an editor that is empty again, whatever
+// was typed, pasted, deleted or undone meanwhile, is not saved over the entries; a text that is not empty is.
+TEST_F(MenuCommandsTest, SaveOfAnEmptyTextAfterAFailedLoadKeepsTheHostsFileWhateverWasTypedMeanwhile) {
+    const std::string entries = "127.0.0.1 localhost\r\n10.0.0.1 printer\r\n";
+    using TAction = std::function<void(TMemo&)>;
+    const TAction type = [](TMemo& memo) { TypeText(memo, "10.0.0.2 nas"); };
+    const struct {
+        const char* Did;
+        std::vector<TAction> Actions;
+        /// What the editor shows after them.
+        std::string Shows;
+    } cases[] = {
+        {"nothing", {}, ""},
+        {"typed, then undid it", {type, [](TMemo& memo) { PressKey(memo, Key('Z'), ssCtrl); }}, ""},
+        {"typed, then undid it with Alt+Backspace", {type, [](TMemo& memo) { PressKey(memo, kBackspace, ssAlt); }}, ""},
+        {"typed, then deleted it",
+         {type,
+          [](TMemo& memo) {
+              for (int i = 0; i < 12; ++i)
+                  PressKey(memo, kBackspace);
+          }},
+         ""},
+        {"typed a line, then selected all and deleted it",
+         {type, [](TMemo& memo) { PressKey(memo, kReturn); }, [](TMemo& memo) { PressKey(memo, Key('A'), ssCtrl); },
+          [](TMemo& memo) { PressKey(memo, kDelete); }},
+         ""},
+        {"pasted, then undid it",
+         {[](TMemo& memo) {
+              PutOnClipboard("10.0.0.3 pasted\r\n");
+              PressKey(memo, Key('V'), ssCtrl);
+          },
+          [](TMemo& memo) { PressKey(memo, Key('Z'), ssCtrl); }},
+         ""},
+        {"typed", {type}, "10.0.0.2 nas"},
+        {"typed, deleted it, then typed again",
+         {type, [](TMemo& memo) { PressKey(memo, Key('A'), ssCtrl); }, [](TMemo& memo) { PressKey(memo, kDelete); },
+          [](TMemo& memo) { TypeText(memo, "10.0.0.4"); }},
+         "10.0.0.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Did);
+        delete MainForm;
+        MainForm = nullptr;
+        WriteHosts(entries);
+        TMainForm* form = nullptr;
+        {
+            // Another program writes the file while the window is made.
+            const TFileHeldElsewhere holder(HostsFile(), THolding::WritingSharingReading);
+            form = &ShowWindow();
+        }
+        ASSERT_EQ(form->StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
+        for (const TAction& action : c.Actions)
+            action(*form->HostsMemo);
+        ASSERT_EQ(form->HostsMemo->Text(), c.Shows);
+        Choose(form->N2);
+        const bool writes = !c.Shows.empty();
+        EXPECT_EQ(form->StatusBar->SimpleText(), Stamped(writes ? MsgChangesSaved() : MsgSaveFailed()));
+        EXPECT_EQ(ReadBytes(HostsFile()), writes ? c.Shows : entries);
+    }
+}
+
+// A drive that was not ready at the start: the hosts file was missing then, and an empty text saved over it once it
+// is there would take away entries that the user never saw.
+TEST_F(MenuCommandsTest, SaveOfAnEmptyTextAfterAFailedLoadWritesOnceALoadHasWorked) {
     std::filesystem::remove(HostsFile());
     TMainForm& form = ShowWindow();
     ASSERT_EQ(form.StatusBar->SimpleText(), Stamped(MsgOpenFailed()));
-    // The drive was not ready at the start; now the file is there.
     WriteHosts("127.0.0.1 localhost\r\n");
     Choose(form.N2);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
     EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
 
-    TypeText(*form.HostsMemo, "x");
-    PressKey(*form.HostsMemo, kBackspace);
+    // A copy that loads is a text the user has seen; emptied, it is saved as ever.
+    WriteBytes(Drive.File("copy"), "10.0.0.1 printer\r\n");
+    Dialogs.Answers = {Drive.File("copy")};
+    Choose(form.N4);
+    ASSERT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupOpened()));
+    PressKey(*form.HostsMemo, Key('A'), ssCtrl);
+    PressKey(*form.HostsMemo, kDelete);
     ASSERT_EQ(form.HostsMemo->Text(), "");
     Choose(form.N2);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));

@@ -22,9 +22,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 /// Scintilla's interface to a document built apart from every view, as SCI_CREATELOADER hands it out, which the
@@ -56,6 +58,10 @@ struct TEditKey {
 
 using B = QsciScintillaBase;
 constexpr int Shift = B::SCMOD_SHIFT, Ctrl = B::SCMOD_CTRL, Alt = B::SCMOD_ALT;
+
+/// The editor's own commands, which Scintilla's undo, many levels deep, would not give: the edit control's undo,
+/// and Ctrl+Y's undo of an undo.
+constexpr int EditUndo = -1, EditRedo = -2;
 
 // Every key that a plain multi-line edit control gives a meaning; any other key leaves the text alone.
 constexpr TEditKey EditKeys[] = {
@@ -90,12 +96,11 @@ constexpr TEditKey EditKeys[] = {
     {B::SCK_BACK, 0, B::SCI_DELETEBACK},
     {B::SCK_BACK, Shift, B::SCI_DELETEBACK},
     {B::SCK_BACK, Ctrl, B::SCI_DELWORDLEFT},
-    {B::SCK_BACK, Alt, B::SCI_UNDO},
+    {B::SCK_BACK, Alt, EditUndo},
     {B::SCK_INSERT, Ctrl, B::SCI_COPY},
     {B::SCK_INSERT, Shift, B::SCI_PASTE},
-    {'Z', Ctrl, B::SCI_UNDO},
-    // Undo keeps many levels; redo takes back only what undo took, so it cannot change the text otherwise.
-    {'Y', Ctrl, B::SCI_REDO},
+    {'Z', Ctrl, EditUndo},
+    {'Y', Ctrl, EditRedo},
     {'X', Ctrl, B::SCI_CUT},
     {'C', Ctrl, B::SCI_COPY},
     {'V', Ctrl, B::SCI_PASTE},
@@ -104,6 +109,18 @@ constexpr TEditKey EditKeys[] = {
     {B::SCK_RETURN, Shift, B::SCI_NEWLINE},
     {B::SCK_RETURN, Ctrl, B::SCI_NEWLINE},
 };
+
+/// The command of a key of the table, or 0; the key and its modifiers as Scintilla tells them.
+int EditCommandOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    const int modifiers = (held & Qt::ShiftModifier ? Shift : 0) | (held & Qt::ControlModifier ? Ctrl : 0) |
+                          (held & Qt::AltModifier ? Alt : 0) | (held & Qt::MetaModifier ? B::SCMOD_META : 0);
+    const int key = event.key() == Qt::Key_Backspace ? int(B::SCK_BACK) : event.key();
+    for (const TEditKey& editKey : EditKeys)
+        if (editKey.Key == key && editKey.Modifiers == modifiers)
+            return editKey.Command;
+    return 0;
+}
 
 /// The mouse event without Ctrl and Alt, with which Scintilla would start a rectangular or multiple selection.
 QMouseEvent WithoutCtrlAlt(const QMouseEvent& event) {
@@ -210,9 +227,12 @@ void TMemoEditor::CreateDocument() {
 }
 
 void TMemoEditor::CreateDocumentModes() {
-    // The code page and the line-break mode belong to the document, so every new document needs them.
+    // The code page, the line-break mode and the undo history belong to the document, so every new document needs
+    // them. The editor keeps its one change to undo itself; Scintilla's history would hold every change of the run.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
 void TMemoEditor::CreateLook() {
@@ -246,8 +266,9 @@ void TMemoEditor::CreateKeys() {
     // Tab is not among them: it moves the focus on, as in a dialog's edit control.
     SendScintilla(SCI_CLEARALLCMDKEYS);
     for (const TEditKey& key : EditKeys)
-        SendScintilla(SCI_ASSIGNCMDKEY, static_cast<unsigned long>(key.Key | (key.Modifiers << 16)),
-                      static_cast<long>(key.Command));
+        if (key.Command > 0)
+            SendScintilla(SCI_ASSIGNCMDKEY, static_cast<unsigned long>(key.Key | (key.Modifiers << 16)),
+                          static_cast<long>(key.Command));
 }
 
 void TMemoEditor::CreateMouse() {
@@ -269,18 +290,94 @@ void TMemoEditor::CreateEditTracking() {
 }
 
 void TMemoEditor::NoteModification(int position, int type, const char* text, int length) {
-    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || length <= 0)
         return;
-    ++FEdits;
-    if ((type & SC_MOD_BEFOREINSERT) && FAscii && length > 0)
+    if ((type & SC_MOD_BEFOREINSERT) && FAscii)
         FAscii = text && IsAscii(std::string_view(text, static_cast<std::size_t>(length)));
-    // A removal of the whole text, by the user or a redo, is taken back by the undo that puts text into the empty
-    // document again.
-    if ((type & SC_MOD_BEFOREDELETE) && !(type & SC_PERFORMED_UNDO) && position == 0 && length > 0 &&
-        static_cast<std::size_t>(length) == Length())
-        ++FRemovals;
-    else if ((type & SC_MOD_BEFOREINSERT) && (type & SC_PERFORMED_UNDO) && Length() == 0 && FRemovals > 0)
-        --FRemovals;
+    // An undo keeps its change itself; a composition's tentative text, and Scintilla's undo that takes it out, are
+    // no change of the user's.
+    if (FUndoing || FComposing || (type & SC_PERFORMED_UNDO))
+        return;
+    FUndone = false;
+    if (type & SC_MOD_BEFOREDELETE)
+        NoteRemoval(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+    else
+        NoteInsertion(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+}
+
+void TMemoEditor::BeginStep() {
+    FUndo = TUndoStep();
+    FUndoneRemovedWhole = FRemovedWhole;
+}
+
+void TMemoEditor::NoteRemoval(std::size_t position, std::size_t length) {
+    // As in the edit control: a removal next to the last one, with nothing put in since, joins it on its side (the
+    // Delete key's run to the right, Backspace's to the left); any other starts a change of its own.
+    const bool follows = FUndo.Inserted == 0 && !FUndo.Removed.empty();
+    const bool right = follows && position == FUndo.Position;
+    const bool left = follows && !right && position + length == FUndo.Position;
+    const bool whole = position == 0 && length == Length();
+    if (!right && !left)
+        BeginStep();
+    // Told before the removal: the bytes are still there.
+    const auto* bytes = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), static_cast<long>(length)));
+    try {
+        if (right)
+            FUndo.Removed.append(bytes, length);
+        else
+            FUndo.Removed.insert(0, bytes, length);
+        FUndo.Position = position;
+    } catch (const std::bad_alloc&) {
+        // No room to keep what goes: there is nothing to undo, as after a whole-text set.
+        BeginStep();
+    }
+    FRemovedWhole = FRemovedWhole || whole;
+}
+
+void TMemoEditor::NoteInsertion(std::size_t position, std::size_t length) {
+    // An insertion where the change removed, or next to what it put in, is part of it: the replacement of a
+    // selection and the typing that follows it are one change.
+    if (!FUndo.Empty() &&
+        (position == FUndo.Position || (FUndo.Inserted != 0 && position == FUndo.Position + FUndo.Inserted))) {
+        FUndo.Inserted += length;
+        return;
+    }
+    BeginStep();
+    FUndo.Position = position;
+    FUndo.Inserted = length;
+}
+
+bool TMemoEditor::CanUndo() const { return !FUndo.Empty(); }
+
+void TMemoEditor::Undo() {
+    FUndone = true;
+    if (FUndo.Empty())
+        return;
+    const std::size_t position = FUndo.Position;
+    const std::size_t inserted = FUndo.Inserted;
+    try {
+        const auto* bytes = reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), static_cast<long>(inserted)));
+        TUndoStep undone{position, std::string(bytes, inserted), FUndo.Removed.size()};
+        FUndoing = true;
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(position), static_cast<long>(position + inserted));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(FUndo.Removed.size()), FUndo.Removed.data());
+        FUndoing = false;
+        FUndo = std::move(undone);
+    } catch (const std::bad_alloc&) {
+        FUndoing = false;
+        return;
+    }
+    // The two texts trade places: the one undone is what the next undo gives.
+    std::swap(FRemovedWhole, FUndoneRemovedWhole);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(position), static_cast<long>(position + FUndo.Inserted));
+}
+
+void TMemoEditor::Redo() {
+    if (FUndone)
+        Undo();
+    FUndone = false;
 }
 
 std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
@@ -303,11 +400,10 @@ bool TMemoEditor::TakeDocument(void* document) {
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
     CreateDocumentModes();
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
-    FRemovals = 0;
+    FUndo = TUndoStep();
+    FRemovedWhole = FUndoneRemovedWhole = FUndone = false;
     replacement.Send();
     return true;
 }
@@ -318,12 +414,16 @@ QMenu* TMemoEditor::CreateEditMenu() {
     const long end = SendScintilla(SCI_GETSELECTIONEND);
     const bool selected = start != end;
     const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-    auto add = [&](std::u8string_view caption, bool enabled, unsigned int command) {
-        QAction* action =
-            menu->addAction(AnsiToQString(AnsiText(caption)), this, [this, command] { SendScintilla(command); });
+    auto add = [&](std::u8string_view caption, bool enabled, int command) {
+        QAction* action = menu->addAction(AnsiToQString(AnsiText(caption)), this, [this, command] {
+            if (command == EditUndo)
+                Undo();
+            else
+                SendScintilla(static_cast<unsigned int>(command));
+        });
         action->setEnabled(enabled);
     };
-    add(u8"Отменить", SendScintilla(SCI_CANUNDO) != 0, SCI_UNDO);
+    add(u8"Отменить", CanUndo(), EditUndo);
     menu->addSeparator();
     add(u8"Вырезать", selected, SCI_CUT);
     add(u8"Копировать", selected, SCI_COPY);
@@ -351,6 +451,12 @@ void TMemoEditor::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Scintilla's own undo would keep every change; the edit control keeps one.
+    if (const int command = EditCommandOf(*event); command == EditUndo || command == EditRedo) {
+        command == EditUndo ? Undo() : Redo();
+        event->accept();
+        return;
+    }
     const bool printable = !event->text().isEmpty() && event->text().front().isPrint();
     // Alt with a character belongs to the menu bar, never to the text; Alt+Backspace is the edit control's undo.
     if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && printable) {
@@ -373,13 +479,23 @@ void TMemoEditor::keyPressEvent(QKeyEvent* event) {
 
 void TMemoEditor::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = ToCodePage(event->commitString());
+    // Scintilla shows the text being composed in the document and takes it out again through its own undo history,
+    // which is kept for that while a composition lasts; the tentative text is no change of the user's.
+    const bool composing = event->commitString().isEmpty() && !event->preeditString().isEmpty();
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    FComposing = composing;
     if (commit == event->commitString()) {
         QsciScintillaBase::inputMethodEvent(event);
-        return;
+    } else {
+        QInputMethodEvent mapped(event->preeditString(), event->attributes());
+        mapped.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        QsciScintillaBase::inputMethodEvent(&mapped);
     }
-    QInputMethodEvent mapped(event->preeditString(), event->attributes());
-    mapped.setCommitString(commit, event->replacementStart(), event->replacementLength());
-    QsciScintillaBase::inputMethodEvent(&mapped);
+    FComposing = false;
+    if (!composing) {
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    }
 }
 
 QByteArray TMemoEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
@@ -480,9 +596,7 @@ std::string_view TMemo::TextBytes(String& storage) const {
     return storage;
 }
 
-bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovals > 0; }
-
-std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
+bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovedWhole; }
 
 bool TMemo::SetText(const String& text) {
     const std::string_view ansi = std::string_view(text).substr(0, text.find('\0'));

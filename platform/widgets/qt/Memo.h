@@ -6,7 +6,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <cstddef>
-#include <cstdint>
+#include <string>
 #include <string_view>
 
 class QMenu;
@@ -29,10 +29,16 @@ public:
     /// the caller's reference. false, with the old document, caret and undo history kept, when memory runs out.
     bool TakeDocument(void* document);
 
-    /// The removals of the whole text, by the user or a redo, that no undo has put back since the last set.
-    int FRemovals = 0;
-    /// The edits that changed the text since the editor was made.
-    std::uint64_t FEdits = 0;
+    /// Takes back the one change kept, as the system's edit control does: what it removed comes back, selected, in
+    /// place of what it put in, and that becomes the change kept, so that the next undo puts it back again.
+    void Undo();
+    /// Right after an undo, undoes once more; else does nothing.
+    void Redo();
+    /// Whether a change is kept for an undo to take back.
+    bool CanUndo() const;
+
+    /// Whether the text descends from a removal of the whole text since the last set, which no undo took back.
+    bool FRemovedWhole = false;
     /// Whether the text is known to hold ASCII alone: set with a whole text, and cleared by any insertion of another
     /// byte, so that a save of such a text need not look through it all first.
     bool FAscii = true;
@@ -61,6 +67,27 @@ private:
     void CreateMouse();
     void CreateEditTracking();
     void NoteModification(int position, int type, const char* text, int length);
+    void NoteRemoval(std::size_t position, std::size_t length);
+    void NoteInsertion(std::size_t position, std::size_t length);
+    /// A change kept no longer: the one that begins now takes its place.
+    void BeginStep();
+
+    /// The one change that an undo takes back, kept as the system's edit control keeps it: removals and insertions
+    /// that follow each other at one place, the bytes removed there and how many bytes were put in their place.
+    struct TUndoStep {
+        std::size_t Position = 0;
+        std::string Removed;
+        std::size_t Inserted = 0;
+        bool Empty() const { return Removed.empty() && Inserted == 0; }
+    };
+    TUndoStep FUndo;
+    /// FRemovedWhole of the text that an undo gives.
+    bool FUndoneRemovedWhole = false;
+    /// Whether the last change was an undo, which Ctrl+Y undoes.
+    bool FUndone = false;
+    /// Whether the changes made now are an undo's own, or the text that an input method shows while it composes.
+    bool FUndoing = false;
+    bool FComposing = false;
 };
 
 /// The editor's widget.

@@ -1,5 +1,6 @@
 #include "platform/widgets/win32/Form.h"
 
+#include "platform/SaveUnderWay.h"
 #include "platform/TimeSettings.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
@@ -254,6 +255,20 @@ LRESULT TForm::TImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_ENDSESSION:
+        // "The session can end any time after all applications have returned from processing this message"
+        // (learn.microsoft.com/windows/win32/shutdown/wm-endsession): the run ends before the answer, as closing
+        // the main form ends it. A save under way, which some look at the queue let this message into, writes to
+        // its end first.
+        if (wParam && Application && Application->MainForm() == &FForm) {
+            ShowWindow(FHandle, SW_HIDE);
+            FClosed = true;
+            TSaveUnderWay::AfterSaves([] {
+                if (Application)
+                    Application->EndRunNow();
+            });
+        }
+        return 0;
     default:
         break;
     }

@@ -9,7 +9,6 @@
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -126,7 +125,6 @@ struct TMemo::TImpl {
     // The control keeps one change to undo, and undoing it again puts it back: Ctrl+Y does that right after an
     // undo, as a redo, and nothing otherwise.
     bool FUndone = false;
-    std::uint64_t FEdits = 0;
     int FTrackingDepth = 0;
     /// Whether the text descends from a removal of the whole text since the last set; and, as far as known, the
     /// text that an undo would give.
@@ -301,7 +299,6 @@ LRESULT TMemo::TImpl::CallTrackingEdits(HWND window, UINT message, WPARAM wParam
 }
 
 void TMemo::TImpl::NoteEdit(bool undo, bool removedWhole) {
-    ++FEdits;
     // The control keeps one change to undo, and an undo of it is undone by the next: the two texts trade places.
     if (undo)
         std::swap(FRemovedWhole, FUndoneRemovedWhole);
@@ -375,8 +372,6 @@ std::string_view TMemo::TextBytes(String& storage) const {
 }
 
 bool TMemo::WholeTextRemovedSinceSet() const { return FImpl->FRemovedWhole; }
-
-std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
 
 bool TMemo::SetText(const String& text) {
     if (Utf8LengthOfAnsi(text) > Capacity)

@@ -248,10 +248,12 @@ TEST_F(MemoTest, PastedLineBreaksBecomeCrLf) {
 
 TEST_F(MemoTest, WholeTextSetEmptiesTheUndoHistoryAndPutsTheCaretAtTheStart) {
     Type("typed");
-    ASSERT_NE(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+    ASSERT_TRUE(EditorOf(*FMemo).CanUndo());
     ASSERT_TRUE(FMemo->SetText("one\r\ntwo"));
-    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+    EXPECT_FALSE(EditorOf(*FMemo).CanUndo());
     EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+    Press(Key('Z'), ssCtrl);
+    EXPECT_EQ(FMemo->Text(), "one\r\ntwo");
     ASSERT_TRUE(FMemo->SetText(""));
     EXPECT_EQ(FMemo->Text(), "");
 }
@@ -264,9 +266,33 @@ TEST_F(MemoTest, ARefusedSetKeepsTheCaretAndTheUndoHistory) {
     ASSERT_FALSE(FMemo->SetText("too long"));
     Type("!");
     EXPECT_EQ(FMemo->Text(), "older!");
-    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_UNDO);
-    EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_UNDO);
+    Press(Key('Z'), ssCtrl);
     EXPECT_EQ(FMemo->Text(), "old");
+}
+
+// Scintilla keeps the text that an input method composes in the document, and takes it out through an undo history
+// of its own, which the editor keeps only while a composition lasts: the tentative text goes, the committed text
+// is the change that Ctrl+Z takes back, and Scintilla keeps no history after it ("нос" in Windows-1251, in octal).
+TEST_F(MemoTest, AComposedTextIsOneChangeToUndoAndItsTentativeTextLeavesNoTrace) {
+    ASSERT_TRUE(FMemo->SetText("ab"));
+    Select(1, 1);
+    const auto compose = [this](const char* preedit, const char* commit) {
+        QInputMethodEvent input(QString::fromUtf8(preedit), {});
+        if (commit)
+            input.setCommitString(QString::fromUtf8(commit));
+        QApplication::sendEvent(&EditorOf(*FMemo), &input);
+    };
+    compose("н", nullptr);
+    EXPECT_EQ(FMemo->Text(), "a\355b");
+    compose("но", nullptr);
+    EXPECT_EQ(FMemo->Text(), "a\355\356b");
+    compose("", "нос");
+    EXPECT_EQ(FMemo->Text(), "a\355\356\361b");
+    EXPECT_EQ(EditorOf(*FMemo).SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+    Press(Key('Z'), ssCtrl);
+    EXPECT_EQ(FMemo->Text(), "ab");
+    Press(Key('Z'), ssCtrl);
+    EXPECT_EQ(FMemo->Text(), "a\355\356\361b");
 }
 
 TEST_F(MemoTest, AfterAWholeTextSetEnterStillPutsCrLfAndALetterIsStillOneCharacter) {
@@ -476,8 +502,9 @@ TEST_F(MemoTest, TheMenuItemsActOnTheText) {
     };
     run("Вырезать");
     EXPECT_EQ(FMemo->Text(), "two");
+    Select(3, 3);
     run("Вставить");
-    EXPECT_EQ(FMemo->Text(), "one two");
+    EXPECT_EQ(FMemo->Text(), "twoone ");
     run("Отменить");
     EXPECT_EQ(FMemo->Text(), "two");
     run("Выделить все");
