@@ -161,6 +161,13 @@ void ScrollToThumb(HWND edit) {
     SendMessageW(edit, EM_LINESCROLL, 0, line - first);
 }
 
+/// The editor's font: Lucida Console of 8 points at the dots per inch given.
+HFONT EditorFont(int dpi) {
+    return CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                       L"Lucida Console");
+}
+
 /// Where the text stood before a route that the control carries out by itself: the selection and the length.
 struct TBefore {
     DWORD Start = 0;
@@ -221,9 +228,7 @@ TMemo::TImpl::TImpl(HWND parent) {
                               0, 0, 100, 100, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     // No limit of the editor's own: the system's maximum applies.
     SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);
-    FFont = CreateFontW(-MulDiv(8, SystemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
-                        L"Lucida Console");
+    FFont = EditorFont(WindowDpi(parent));
     SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     SetPropW(FHandle, SubclassProperty, this);
     FBaseProc = reinterpret_cast<WNDPROC>(
@@ -473,6 +478,16 @@ void TMemo::TImpl::KeepStorable(const TBefore& before) {
     if (end <= from)
         SendMessageW(FHandle, EM_SETSEL, start, end);
     SendMessageW(FHandle, EM_SCROLLCARET, 0, 0);
+}
+
+void SetMemoDpi(TMemo& memo, int dpi) {
+    HFONT font = EditorFont(dpi);
+    if (!font)
+        return;
+    TMemo::TImpl& impl = memo.Impl();
+    SendMessageW(impl.FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    DeleteObject(impl.FFont);
+    impl.FFont = font;
 }
 
 void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
