@@ -499,10 +499,10 @@ TMemo::~TMemo() = default;
 void* TMemo::Handle() const { return FImpl->FHandle; }
 
 String TMemo::Text() const {
+    // No look at the queue here: a save asks for the text before it writes, and a look would run the messages sent
+    // meanwhile, the session's end among them, after which the session may end at any time.
     const std::wstring text = WideTextOf(FImpl->FHandle);
-    KeepResponding();
     String ansi = AnsiFromWide(text);
-    KeepResponding();
     // The second line of defence: a character that the code page lacks, which some route let in, fails whatever
     // wanted the text, so that no save writes a '?' in its place.
     if (RoundTrip(text) != text)

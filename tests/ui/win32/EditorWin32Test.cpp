@@ -1,5 +1,9 @@
 // The Windows editor as a user meets it in a large text and when memory runs out: the thumb holds past the 16 bits
 // of WM_VSCROLL, and an error in the editor's own handling is shown in the error box while the program goes on.
+#include "document/StatusMessages.h"
+#include "platform/CodePage.h"
+#include "platform/widgets/Memo.h"
+#include "platform/widgets/StatusBar.h"
 #include "tests/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "platform/widgets/win32/Controls.h"
+#include "platform/widgets/win32/WidgetCalls.h"
 // The fixture's own CreateWindow, not the system's macro.
 #undef CreateWindow
 
@@ -108,4 +113,23 @@ TEST_F(MainFormTest, ExhaustedMemoryInAPasteShowsTheErrorBoxAndTheEditorGoesOn) 
     PressKey(*form.HostsMemo, Key('V'), ssCtrl);
     EXPECT_EQ(ControlText(edit), L"a" + std::wstring(100000, L'x') + L"b");
     EXPECT_FALSE(FindMessageBox().has_value());
+}
+
+// "WM_ENDSESSION message", https://learn.microsoft.com/en-us/windows/win32/shutdown/wm-endsession: after it "the
+// session can end any time". A look at the queue runs the messages that other threads sent, the session's end among
+// them; the save's copy of the text makes none, so a shutdown waits until the save has written.
+TEST_F(MainFormTest, ASaveLooksAtNoQueueBeforeItHasWritten) {
+    WriteHosts("old\r\n");
+    TMainForm& form = ShowWindow();
+    ASSERT_TRUE(form.HostsMemo->SetText(Lines(20000)));
+    int looks = 0;
+    TScopedOverride calls(WidgetCalls());
+    WidgetCalls().PeekMessageW = [&looks](LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+        ++looks;
+        return ::PeekMessageW(message, window, first, last, remove);
+    };
+    ChooseMenuItem(*form.N2);
+    EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgChangesSaved())));
+    EXPECT_EQ(ReadBytes(HostsFile()), Lines(20000));
+    EXPECT_EQ(looks, 0);
 }
