@@ -9,6 +9,7 @@
 #include "platform/widgets/win32/WidgetCalls.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -18,6 +19,11 @@
 namespace {
 
 constexpr wchar_t SubclassProperty[] = L"TPlomrikMemo";
+
+/// The longest text that the control is given in one message, in UTF-16 units, and the first piece of a longer one;
+/// the next pieces are as long as the control takes about PieceMilliseconds over.
+constexpr std::size_t PieceLength = 1 << 17;
+constexpr double PieceMilliseconds = 1000;
 
 /// The character as the code page keeps it: itself, or '?' when the code page lacks it.
 wchar_t AsStored(char32_t character) {
@@ -200,6 +206,9 @@ struct TMemo::TImpl {
     void KeepStorable(const TBefore& before);
     LRESULT CallTrackingEdits(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void NoteEdit(bool undo, bool removedWhole);
+    /// Puts a long text in place of the old one in pieces, answering the window's messages between them; false,
+    /// with the old text kept, when the control takes no more.
+    bool PutInPieces(std::wstring_view text);
 
     HWND FHandle;
     HFONT FFont;
@@ -522,26 +531,73 @@ std::uint64_t TMemo::EditCount() const { return FImpl->FEdits; }
 bool TMemo::SetText(const String& text) {
     if (Utf8LengthOfAnsi(text) > Capacity)
         return false;
+    HWND edit = FImpl->FHandle;
+    // Drawn once, when the text is whole; the program's own text is in shape already.
+    SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
+    FImpl->FSettingOwnText = true;
+    bool set = false;
     try {
-        HWND edit = FImpl->FHandle;
         const std::wstring wide = WideText(text);
-        SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
-        FImpl->FSettingOwnText = true;
-        KeepResponding();
-        const bool set = SetWindowTextW(edit, wide.c_str()) != FALSE;
-        FImpl->FSettingOwnText = false;
-        KeepResponding();
-        SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
-        // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
-        RedrawWindow(edit, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-        if (set) {
-            SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
-            FImpl->FRemovedWhole = FImpl->FUndoneRemovedWhole = false;
-        }
-        return set;
+        set = wide.size() <= PieceLength ? SetWindowTextW(edit, wide.c_str()) != FALSE : FImpl->PutInPieces(wide);
     } catch (const std::bad_alloc&) {
-        return false;
+        set = false;
     }
+    FImpl->FSettingOwnText = false;
+    SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
+    // As documented for WM_SETREDRAW: with a client edge, the frame and the children are drawn anew too.
+    RedrawWindow(edit, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (set) {
+        SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+        FImpl->FRemovedWhole = FImpl->FUndoneRemovedWhole = false;
+    }
+    return set;
+}
+
+bool TMemo::TImpl::PutInPieces(std::wstring_view text) {
+    // Straight to the control: these are no user's edits.
+    const auto call = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+        return CallWindowProcW(FBaseProc, FHandle, message, wParam, lParam);
+    };
+    const auto length = [this] { return static_cast<std::size_t>(GetWindowTextLengthW(FHandle)); };
+    const std::size_t old = length();
+    std::size_t put = 0;
+    std::size_t pieceLength = PieceLength;
+    while (put < text.size()) {
+        // A piece of whole lines, ahead of the old text, which stays until the new one is whole.
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t end = std::min(text.size(), put + pieceLength);
+        if (end < text.size()) {
+            const std::size_t lineEnd = text.rfind(L'\n', end - 1);
+            if (lineEnd != std::wstring_view::npos && lineEnd >= put)
+                end = lineEnd + 1;
+            else if (end - put > 1 && (text[end - 1] == L'\r' || (text[end - 1] >= 0xD800 && text[end - 1] < 0xDC00)))
+                --end;
+        }
+        const std::wstring piece(text.substr(put, end - put));
+        call(EM_SETSEL, put, static_cast<LPARAM>(put));
+        call(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+        if (length() != old + end) {
+            // The control took less (its memory ran out): what went in goes, and the old text is as it was.
+            call(EM_SETSEL, 0, static_cast<LPARAM>(length() > old ? length() - old : 0));
+            call(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+            return false;
+        }
+        put = end;
+        // The control takes its time over each piece's lines: between pieces the window answers, so that Windows
+        // does not take it for hung. Each piece costs the control something of its own, whatever its length: the
+        // next is as long as takes about a second, far below the 5 seconds after which a window counts as hung.
+        KeepResponding();
+        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double scale = std::clamp(PieceMilliseconds / std::max(took, 1.0), 0.25, 4.0);
+        pieceLength = std::max<std::size_t>(PieceLength / 2, static_cast<std::size_t>(pieceLength * scale));
+    }
+    call(EM_SETSEL, put, -1);
+    call(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    // As a whole text set leaves it: unmodified, the caret at the start and the start shown.
+    call(EM_SETMODIFY, FALSE, 0);
+    call(EM_SETSEL, 0, 0);
+    call(EM_SCROLLCARET, 0, 0);
+    return true;
 }
 
 /// The edit control takes a whole text in one piece: it is gathered here.

@@ -133,3 +133,58 @@ TEST_F(MainFormTest, ASaveLooksAtNoQueueBeforeItHasWritten) {
     EXPECT_EQ(ReadBytes(HostsFile()), Lines(20000));
     EXPECT_EQ(looks, 0);
 }
+
+// A long text goes into the control in pieces, and between them the window looks at its queue, so that Windows does
+// not take it for hung ("Preventing Hangs in Windows Applications",
+// https://learn.microsoft.com/en-us/windows/win32/win7appqual/preventing-hangs-in-windows-applications: a window
+// that has not answered for 5 seconds is marked "not responding"). The old text stays, whole, until the new one is.
+TEST_F(MainFormTest, ALongTextGoesInWhileTheWindowAnswersAndTheOldTextStaysUntilTheNewOneIsWhole) {
+    TMainForm& form = ShowWindow();
+    const HWND edit = WindowOf(*form.HostsMemo);
+    const String old = "old text\r\n";
+    ASSERT_TRUE(form.HostsMemo->SetText(old));
+    // Longer than the first two pieces can be, whatever the machine's speed.
+    const String text = Lines(60000);
+    const std::wstring oldWide(old.begin(), old.end());
+    const std::size_t newLength = text.size();
+    int looksWithPartOfTheText = 0;
+    bool oldKept = true;
+    {
+        TScopedOverride calls(WidgetCalls());
+        WidgetCalls().PeekMessageW = [&](LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+            const auto length = static_cast<std::size_t>(GetWindowTextLengthW(edit));
+            if (length > oldWide.size() && length < oldWide.size() + newLength) {
+                ++looksWithPartOfTheText;
+                oldKept = oldKept && ControlText(edit).ends_with(oldWide);
+            }
+            return ::PeekMessageW(message, window, first, last, remove);
+        };
+        ASSERT_TRUE(form.HostsMemo->SetText(text));
+    }
+    EXPECT_GE(looksWithPartOfTheText, 2);
+    EXPECT_TRUE(oldKept);
+    EXPECT_EQ(form.HostsMemo->Text(), text);
+    // As a whole text's set leaves it: the caret and the view at the start, nothing to undo, nothing modified.
+    DWORD start = 1;
+    DWORD end = 1;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+}
+
+// "EM_SETLIMITTEXT message", https://learn.microsoft.com/en-us/windows/win32/controls/em-setlimittext: the control
+// takes no more than its limit by EM_REPLACESEL. A text that it cannot take whole leaves the old one, whole.
+TEST_F(MainFormTest, ALongTextThatTheControlCannotTakeWholeLeavesTheOldText) {
+    TMainForm& form = ShowWindow();
+    const HWND edit = WindowOf(*form.HostsMemo);
+    ASSERT_TRUE(form.HostsMemo->SetText("old text\r\n"));
+    const String text = Lines(40000);
+    SendMessageW(edit, EM_SETLIMITTEXT, text.size() / 2, 0);
+    EXPECT_FALSE(form.HostsMemo->SetText(text));
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    ASSERT_EQ(GetWindowTextLengthW(edit), 10);
+    EXPECT_EQ(ControlText(edit), L"old text\r\n");
+}
