@@ -467,9 +467,20 @@ void TMemo::TImpl::KeepStorable(const TBefore& before) {
     const DWORD kept = before.Length - (before.End - before.Start);
     if (length <= kept)
         return;
-    const DWORD from = before.Start;
-    const DWORD to = from + (length - kept);
-    const std::wstring inserted = RangeText(FHandle, from, to);
+    DWORD from = before.Start;
+    DWORD to = from + (length - kept);
+    // With a character either side, so that a CR LF that an end of the range cuts stays whole and is no lone break.
+    const DWORD lead = from > 0 ? 1 : 0;
+    const DWORD trail = to < length ? 1 : 0;
+    std::wstring inserted = RangeText(FHandle, from - lead, to + trail);
+    if (trail && inserted.size() >= 2 && inserted[inserted.size() - 2] == L'\r' && inserted.back() == L'\n')
+        ++to;
+    else if (trail && !inserted.empty())
+        inserted.pop_back();
+    if (lead && inserted.size() >= 2 && inserted[0] == L'\r' && inserted[1] == L'\n')
+        --from;
+    else if (lead && !inserted.empty())
+        inserted.erase(0, 1);
     const std::wstring stored = Storable(inserted);
     if (stored == inserted)
         return;
