@@ -1,6 +1,9 @@
 // Times the load that a user waits for on Windows, where the editor is the system's edit control: the program's
 // load of a blocklist against a bare edit control given the same text, measured in the same run, in turn, as
-// medians of runs. Its ratio shows what the program adds to the control's own time.
+// medians of runs. Its ratio shows what the program adds to the control's own time. Then, beside the system's
+// notepad.exe over the same file, at 100,000 and 1,000,000 lines: the time until the editor holds the text, the
+// longest time that the window left a WM_NULL from another thread unanswered meanwhile (Windows marks a window
+// "not responding" after 5 s), and the time of one key typed at the text's start and at its end.
 #include "bench/Measure.h"
 #include "document/TextFiles.h"
 #include "platform/CodePage.h"
@@ -10,11 +13,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -92,6 +98,164 @@ std::wstring ControlText(const std::filesystem::path& path) {
     return std::wstring(wide.begin(), wide.end());
 }
 
+/// Sends WM_NULL to a window from a thread of its own, one after the other, and keeps the longest wait for an answer.
+class TAnswerWatch {
+public:
+    explicit TAnswerWatch(HWND window)
+        : FThread([this, window] {
+              while (!FStop) {
+                  const auto start = TClock::now();
+                  DWORD_PTR answer = 0;
+                  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &answer);
+                  const double waited = MillisecondsSince(start);
+                  double longest = FLongest;
+                  while (waited > longest && !FLongest.compare_exchange_weak(longest, waited)) {
+                  }
+                  Sleep(5);
+              }
+              FDone = true;
+          }) {}
+    ~TAnswerWatch() { Stop(); }
+    TAnswerWatch(const TAnswerWatch&) = delete;
+    TAnswerWatch& operator=(const TAnswerWatch&) = delete;
+
+    /// The longest wait, once the watch has stopped.
+    double Stop() {
+        FStop = true;
+        // The watch's last WM_NULL may be on its way to this thread's window: it is answered while the watch ends.
+        while (!FDone) {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            Sleep(1);
+        }
+        if (FThread.joinable())
+            FThread.join();
+        return FLongest;
+    }
+
+private:
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FDone{false};
+    std::atomic<double> FLongest{0};
+    std::thread FThread;
+};
+
+/// What a user meets in one editor over one file.
+struct TResponse {
+    double Load = 0;
+    double LongestUnanswered = 0;
+    double KeyAtStart = 0;
+    double KeyAtEnd = 0;
+};
+
+/// The time of one character typed into the edit control where the caret is put, as the window's thread takes it.
+double TimeKey(HWND edit, WPARAM caret) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(edit, EM_SETSEL, caret, static_cast<LPARAM>(caret), SMTO_NORMAL, 600000, &answer);
+    const auto start = TClock::now();
+    SendMessageTimeoutW(edit, WM_CHAR, 'x', 1, SMTO_NORMAL, 600000, &answer);
+    return MillisecondsSince(start);
+}
+
+/// The program's load into a new main window, watched from another thread, then a key at each end.
+TResponse ProgramResponse(const std::filesystem::path& folder, const String& path) {
+    delete MainForm;
+    CreateMainWindow(folder);
+    MainForm->Show();
+    DrainMessages();
+    TResponse response;
+    {
+        TAnswerWatch watch(reinterpret_cast<HWND>(MainForm->Handle()));
+        const auto start = TClock::now();
+        LoadFile(path);
+        response.Load = MillisecondsSince(start);
+        response.LongestUnanswered = watch.Stop();
+    }
+    DrainMessages();
+    const auto edit = reinterpret_cast<HWND>(MainForm->HostsMemo->Handle());
+    response.KeyAtStart = TimeKey(edit, 0);
+    response.KeyAtEnd = TimeKey(edit, static_cast<WPARAM>(GetWindowTextLengthW(edit)));
+    delete MainForm;
+    MainForm = nullptr;
+    DrainMessages();
+    return response;
+}
+
+/// The first top-level window of the process of the class, or null.
+HWND WindowOfProcess(DWORD process, const wchar_t* className) {
+    struct TFind {
+        DWORD Process;
+        const wchar_t* Class;
+        HWND Found;
+    } find{process, className, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* find = reinterpret_cast<TFind*>(context);
+            DWORD owner = 0;
+            wchar_t name[64] = {};
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == find->Process && GetClassNameW(window, name, 64) && std::wstring_view(name) == find->Class) {
+                find->Found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.Found;
+}
+
+/// notepad.exe started over the file, from its start until its edit control holds the text (at least the file's
+/// characters, whatever it makes of the line breaks), watched from another thread, then a key at each end; it is
+/// ended without being asked, as it would ask to save.
+TResponse NotepadResponse(const std::filesystem::path& file) {
+    const auto expectedLength = static_cast<std::size_t>(std::filesystem::file_size(file));
+    TResponse response;
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring program = std::wstring(system) + L"\\notepad.exe";
+    std::wstring commandLine = L"\"" + program + L"\" \"" + file.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const auto start = TClock::now();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "notepad.exe did not start: %lu\n", GetLastError());
+        return response;
+    }
+    // Its window and the edit control in it, as soon as they are there.
+    HWND window = nullptr;
+    HWND edit = nullptr;
+    while (!((window = WindowOfProcess(process.dwProcessId, L"Notepad")) &&
+             (edit = FindWindowExW(window, nullptr, L"Edit", nullptr))) &&
+           WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+    }
+    if (edit) {
+        TAnswerWatch watch(window);
+        DWORD_PTR length = 0;
+        while (SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 600000, &length) &&
+               length < expectedLength)
+            Sleep(5);
+        response.Load = MillisecondsSince(start);
+        response.LongestUnanswered = watch.Stop();
+        response.KeyAtStart = TimeKey(edit, 0);
+        response.KeyAtEnd = TimeKey(edit, expectedLength + 1);
+    } else
+        std::fprintf(stderr, "notepad.exe showed no edit control\n");
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return response;
+}
+
+void PrintResponse(const char* editor, int lines, const TResponse& response) {
+    std::printf("%s %d lines: load to text %.0f ms, longest unanswered %.0f ms, key at start %.0f ms, key at end "
+                "%.0f ms\n",
+                editor, lines, response.Load, response.LongestUnanswered, response.KeyAtStart, response.KeyAtEnd);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int wmain() {
@@ -116,6 +280,15 @@ int wmain() {
     std::printf("load %d lines: plomrik %.0f ms, edit control %.0f ms, ratio %.1f\n", Lines, plomrik, control,
                 control / plomrik);
     std::fflush(stdout);
+
+    // One run each: at 1,000,000 lines Wine's edit control takes more than a minute a load.
+    for (const int lines : {Lines, 10 * Lines}) {
+        const std::filesystem::path large = folder / ("hosts-" + std::to_string(lines));
+        if (lines != Lines)
+            WriteBlocklist(large, lines);
+        PrintResponse("plomrik", lines, ProgramResponse(folder, large.string()));
+        PrintResponse("notepad", lines, NotepadResponse(large));
+    }
 
     delete MainForm;
     MainForm = nullptr;

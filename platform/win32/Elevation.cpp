@@ -11,3 +11,13 @@ bool ProcessIsElevated() {
     CloseHandle(token);
     return elevated;
 }
+
+DWORD RunningWindowsBuild() {
+    // RtlGetVersion tells the version as it is; GetVersionExW tells what the manifest's supported systems allow.
+    using TRtlGetVersion = LONG(WINAPI*)(PRTL_OSVERSIONINFOW);
+    static const auto rtlGetVersion = reinterpret_cast<TRtlGetVersion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    RTL_OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    return rtlGetVersion && rtlGetVersion(&version) == 0 ? version.dwBuildNumber : 0;
+}

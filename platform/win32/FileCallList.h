@@ -8,6 +8,8 @@
 
 /// Whether the process runs elevated, with the administrators' full token; false when that cannot be told.
 bool ProcessIsElevated();
+/// The build number of the running Windows, as the system's kernel gives it, whatever the program's manifest says.
+DWORD RunningWindowsBuild();
 
 // clang-format off
 #define PLOMRIK_FILE_CALLS(PLOMRIK_FILE_CALL, PLOMRIK_FILE_QUESTION)                                                    \
@@ -84,5 +86,7 @@ bool ProcessIsElevated();
     PLOMRIK_FILE_QUESTION(GetLongPathNameW, DWORD(LPCWSTR shortPath, LPWSTR longPath, DWORD size),                     \
                           ::GetLongPathNameW)                                                                          \
     /* Whether the process runs elevated, with the administrators' full token. */                                      \
-    PLOMRIK_FILE_QUESTION(IsElevated, bool(), ProcessIsElevated)
+    PLOMRIK_FILE_QUESTION(IsElevated, bool(), ProcessIsElevated)                                                       \
+    /* The build of the running Windows: from Windows 11 (22000) a device name with an extension is a file's. */       \
+    PLOMRIK_FILE_QUESTION(WindowsBuild, DWORD(), RunningWindowsBuild)
 // clang-format on

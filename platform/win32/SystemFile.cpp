@@ -105,8 +105,9 @@ std::optional<std::uint64_t> AvailableRoom(HANDLE handle, const String& fileName
 
 /// Whether the name leads to a device rather than to a file: a name in the device namespace ("\\.\", or "\\?\"
 /// other than a drive's or a share's path), or a last component that is a DOS device name (CON, PRN, AUX, NUL,
-/// COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$), with any extension, trailing blanks and dots, or colon. Opening
-/// one already acts on it: a serial port's control lines go up, a pipe's server takes the connection.
+/// COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$), bare or with trailing blanks, dots or a colon, and before Windows 11
+/// with any extension too. Opening one already acts on it: a serial port's control lines go up, a pipe's server
+/// takes the connection.
 bool IsDeviceName(const String& fileName) {
     std::wstring name = WideName(fileName);
     for (wchar_t& unit : name)
@@ -130,10 +131,17 @@ bool IsDeviceName(const String& fileName) {
     for (wchar_t& unit : base)
         if (unit >= L'a' && unit <= L'z')
             unit = static_cast<wchar_t>(unit - L'a' + L'A');
-    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" || base == L"CONOUT$")
-        return true;
-    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'0' &&
-           base[3] <= L'9';
+    const bool device = base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+                        base == L"CONOUT$" ||
+                        (base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) &&
+                         base[3] >= L'0' && base[3] <= L'9');
+    if (!device || end == std::wstring::npos || name[end] == L':')
+        return device;
+    // "Prior to Windows 11, a path that begins with a legacy device name is always interpreted as a legacy device"
+    // (the .NET guide to file path formats): Windows 11 takes the name as a file's when an extension follows, not
+    // when only dots and blanks do, which the system drops.
+    const bool extension = name.find_first_not_of(L". ", end) != std::wstring::npos;
+    return !extension || FileCalls().WindowsBuild() < 22000;
 }
 
 /// A full path as the system names it for a comparison: "\\?\" and "\\?\UNC\" dropped, short names made long.

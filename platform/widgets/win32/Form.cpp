@@ -5,6 +5,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/Memo.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/win32/Application.h"
@@ -48,8 +49,8 @@ struct TForm::TImpl {
     /// The colour of the client area.
     HBRUSH FBackground = nullptr;
     bool FOwnBackground = false;
-    /// The form's font, which the controls without a font of their own take.
-    HFONT FFont = nullptr;
+    /// The dots per inch of the monitor that the window is on, at which design pixels are laid out.
+    int FDpi = 0;
     HWND FFocus = nullptr;
     bool FShown = false;
     bool FClosed = false;
@@ -63,6 +64,7 @@ TForm::TImpl::TImpl(TForm& form) : FForm(form) {
     // elevated window unless the window lets that message in; the hosts file is saved elevated.
     if (FHandle && TaskbarCreatedMessage())
         WidgetCalls().ChangeWindowMessageFilterEx(FHandle, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+    FDpi = WindowDpi(FHandle);
 }
 
 TForm::TImpl::~TImpl() {
@@ -70,8 +72,6 @@ TForm::TImpl::~TImpl() {
     DestroyWindow(FHandle);
     if (FOwnBackground)
         DeleteObject(FBackground);
-    if (FFont)
-        DeleteObject(FFont);
 }
 
 TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
@@ -100,12 +100,9 @@ void TForm::SetColor(TColor color) {
     InvalidateRect(FImpl->FHandle, nullptr, TRUE);
 }
 
-void TForm::SetFont(const TFont& font) {
-    if (FImpl->FFont)
-        DeleteObject(FImpl->FFont);
-    FImpl->FFont =
-        CreateFontW(-Scaled(font.Height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideText(font.Name).c_str());
+void TForm::SetFont(const TFont&) {
+    // No control here takes the form's font: the editor has its own, the status bar the system's, and the menu bar
+    // is drawn by the system. A font made for it would be given to none.
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -115,7 +112,7 @@ void TForm::SetMenu(TMainMenu* menu) {
 
 void TForm::Arrange() { FImpl->Arrange(); }
 
-int TForm::Scaled(int designPixels) const { return MulDiv(designPixels, SystemDpi(), 96); }
+int TForm::Scaled(int designPixels) const { return MulDiv(designPixels, FImpl->FDpi, 96); }
 
 TRect TForm::ClientRect() const {
     RECT client;
@@ -156,6 +153,9 @@ void TForm::TImpl::ApplyClientSize() {
 }
 
 void TForm::TImpl::Arrange() {
+    // While the window is being made the form has no controls yet, nor the dots per inch to lay them out at.
+    if (FDpi == 0)
+        return;
     RECT client;
     GetClientRect(FHandle, &client);
     // A bar along the bottom is as high as its font needs.
@@ -240,6 +240,27 @@ LRESULT TForm::TImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         if (FFocus)
             SetFocus(FFocus);
         return 0;
+    case WM_SYSCOLORCHANGE:
+        // The common controls take the system's new colours only when their top-level window hands the change on.
+        for (HWND child = GetWindow(FHandle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, WM_SYSCOLORCHANGE, wParam, lParam);
+        return 0;
+    case WM_DPICHANGED: {
+        // The window moved to a monitor of another scale, or the scale changed: fonts and layout at the new dots
+        // per inch, in the rectangle that the system suggests for them.
+        FDpi = HIWORD(wParam) > 0 ? HIWORD(wParam) : FDpi;
+        for (const TForm::TPlacement& placement : FForm.Placements()) {
+            if (auto* memo = dynamic_cast<TMemo*>(placement.Control))
+                SetMemoDpi(*memo, FDpi);
+            else if (auto* bar = dynamic_cast<TStatusBar*>(placement.Control))
+                SetStatusBarDpi(*bar, FDpi);
+        }
+        if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
+            SetWindowPos(FHandle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Arrange();
+        return 0;
+    }
     case WM_SETTINGCHANGE:
         // The time format follows the regional settings as they are when the system announces a change, and the
         // status bar the system's font.

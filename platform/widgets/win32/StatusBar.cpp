@@ -28,6 +28,8 @@ struct TStatusBar::TImpl {
     HFONT FFont = nullptr;
     LOGFONTW FLogFont{};
     int FFontHeight = 0;
+    /// The dots per inch of the bar's monitor, at which the system's font, given at the system's, is taken.
+    int FDpi = 0;
     IAccPropServices* FAccessibility = nullptr;
     bool FOwnCom = false;
 };
@@ -39,6 +41,7 @@ TStatusBar::TImpl::TImpl(HWND parent) {
                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0,
                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FHandle, SB_SIMPLE, TRUE, 0);
+    FDpi = WindowDpi(parent);
     MinimumHeight();
     FAccessibility = AccessibleProperties(FOwnCom);
     MakeLiveRegion(FAccessibility, FHandle);
@@ -57,13 +60,15 @@ int TStatusBar::TImpl::MinimumHeight() {
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return FFontHeight;
-    if (!FFont || std::memcmp(&metrics.lfStatusFont, &FLogFont, sizeof FLogFont) != 0) {
-        if (HFONT font = CreateFontIndirectW(&metrics.lfStatusFont)) {
+    LOGFONTW wanted = metrics.lfStatusFont;
+    wanted.lfHeight = MulDiv(wanted.lfHeight, FDpi, SystemDpi());
+    if (!FFont || std::memcmp(&wanted, &FLogFont, sizeof FLogFont) != 0) {
+        if (HFONT font = CreateFontIndirectW(&wanted)) {
             SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
             if (FFont)
                 DeleteObject(FFont);
             FFont = font;
-            FLogFont = metrics.lfStatusFont;
+            FLogFont = wanted;
             HDC context = GetDC(FHandle);
             HGDIOBJ old = SelectObject(context, font);
             TEXTMETRICW text{};
@@ -80,6 +85,11 @@ int TStatusBar::TImpl::MinimumHeight() {
 void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
 int StatusBarHeight(TStatusBar& bar) { return bar.Impl().MinimumHeight(); }
+
+void SetStatusBarDpi(TStatusBar& bar, int dpi) {
+    bar.Impl().FDpi = dpi;
+    bar.Impl().MinimumHeight();
+}
 
 TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
 

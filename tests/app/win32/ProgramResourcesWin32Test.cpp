@@ -71,3 +71,27 @@ TEST(ProgramResourcesTest, TheMainIconHasAnImageForEverySizeThatWindowsShows) {
         EXPECT_TRUE(sizes.count(size)) << size;
     FreeLibrary(module);
 }
+
+// "Setting the default DPI awareness for a process",
+// https://learn.microsoft.com/en-us/windows/win32/hidpi/setting-the-default-dpi-awareness-for-a-process: dpiAwareness
+// PerMonitorV2 (Windows 10's version 1703 on), with dpiAware true/pm before it. "Maximum Path Length Limitation",
+// https://learn.microsoft.com/en-us/windows/win32/fileio/maximum-file-path-limitation: longPathAware lets a name of
+// more than MAX_PATH characters open where the system's LongPathsEnabled policy is on, which only Windows has.
+TEST(ProgramResourcesTest, TheManifestDeclaresEachMonitorsScaleAndLongNames) {
+    const HMODULE module =
+        LoadLibraryExW(ProgramFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(module) << GetLastError();
+    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_TRUE(resource);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, resource)));
+    const std::string manifest(bytes, SizeofResource(module, resource));
+    for (const char* setting :
+         {"<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+          "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
+          "PerMonitor</dpiAwareness>",
+          "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"}) {
+        SCOPED_TRACE(setting);
+        EXPECT_NE(manifest.find(setting), std::string::npos);
+    }
+    FreeLibrary(module);
+}

@@ -63,3 +63,36 @@ TEST(ShowStateTest, TheWindowOpensNormalForEveryLaunchStateButMaximisedAndMinimi
         CloseHandle(process.hProcess);
     }
 }
+
+// "GetWindowDpiAwarenessContext function (winuser.h)",
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-getwindowdpiawarenesscontext: the program's
+// window is aware of each monitor's scale, which its manifest asks for, so that the system never stretches it. Wine
+// answers so for a window of the system's scale too: only Windows can fail this row on a manifest without it.
+TEST(ShowStateTest, TheWindowIsAwareOfEachMonitorsScale) {
+    const std::wstring program = ProgramFile();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process))
+        << GetLastError();
+    HWND window = nullptr;
+    EXPECT_TRUE(Await([&] { return (window = MainWindowOf(process.dwProcessId)) != nullptr; }));
+    if (window) {
+        // Windows 10's calls, which the headers give only for it: taken from the system at the run.
+        const HMODULE user = GetModuleHandleW(L"user32.dll");
+        const auto contextOf = reinterpret_cast<HANDLE(WINAPI*)(HWND)>(
+            reinterpret_cast<void*>(GetProcAddress(user, "GetWindowDpiAwarenessContext")));
+        const auto awarenessOf = reinterpret_cast<int(WINAPI*)(HANDLE)>(
+            reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+        ASSERT_TRUE(contextOf && awarenessOf);
+        constexpr int PerMonitorAware = 2; // DPI_AWARENESS_PER_MONITOR_AWARE
+        EXPECT_EQ(awarenessOf(contextOf(window)), PerMonitorAware);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}

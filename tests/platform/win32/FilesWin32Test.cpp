@@ -86,6 +86,55 @@ TEST(DeviceNameTest, ADeviceNameIsRefusedBeforeAnyOpenAndAFileOfALikeNameIsSaved
     }
 }
 
+// "File path formats on Windows systems", https://learn.microsoft.com/en-us/dotnet/standard/io/file-path-formats:
+// "Prior to Windows 11, a path that begins with a legacy device name is always interpreted as a legacy device";
+// Windows 11 (build 22000) takes CON.txt as a file's name, and CON itself still as the device. Wine takes the names
+// as Windows 10 does, so the running build is injected, and the opens that a name gets as far as are counted, not
+// made.
+TEST(DeviceNameTest, ADeviceNameWithAnExtensionIsRefusedOnlyWhereWindowsTakesItAsTheDevice) {
+    TTempDir dir;
+    const struct {
+        std::string Name;
+        bool File;
+    } names[] = {
+        {"con.txt", true},  {"Aux.tar.gz", true}, {dir.File("nul.bak"), true},
+        {"LPT1.log", true}, {"CON", false},       {"nul ", false},
+        {"con.", false},    {"COM1:", false},     {dir.File("prn . "), false},
+    };
+    for (const DWORD build : {DWORD(19045), DWORD(22000), DWORD(26100)}) {
+        for (const auto& c : names) {
+            SCOPED_TRACE(c.Name + ", build " + std::to_string(build));
+            TScopedOverride scoped(FileCalls());
+            FileCalls().WindowsBuild = [build] { return build; };
+            std::vector<std::wstring> opened;
+            FileCalls().CreateFileW = [&opened](LPCWSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                                HANDLE) {
+                opened.push_back(name);
+                SetLastError(ERROR_ACCESS_DENIED);
+                return INVALID_HANDLE_VALUE;
+            };
+            const bool file = c.File && build >= 22000;
+            try {
+                ReadFileText(c.Name, 1 << 20);
+                ADD_FAILURE() << "loaded";
+            } catch (const EFOpenError& error) {
+                EXPECT_EQ(error.Code(), file ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+            }
+            try {
+                WriteWholeFile(c.Name, NewBytes);
+                ADD_FAILURE() << "saved";
+            } catch (const EFCreateError& error) {
+                EXPECT_EQ(error.Code(), file ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+            }
+            if (file) {
+                ASSERT_FALSE(opened.empty());
+                EXPECT_EQ(opened.front(), Wide(c.Name));
+            } else
+                EXPECT_TRUE(opened.empty());
+        }
+    }
+}
+
 // "GetFinalPathNameByHandleW function (fileapi.h)",
 // https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getfinalpathnamebyhandlew, and "Symbolic
 // Links", https://learn.microsoft.com/en-us/windows/win32/fileio/symbolic-links: CreateFileW follows symbolic links and

@@ -123,8 +123,9 @@ TEST(LongWorkTest, ALargeTextLooksAtTheQueueAsItGoesAndLeavesPostedInputWhereItW
     ASSERT_TRUE(text->Commit());
     const int setLooks = looks;
     EXPECT_GE(setLooks, 16);
+    // Taking the text makes no look: a save takes it before it writes, and a look would run the session's end.
     EXPECT_EQ(memo.Text().size(), piece.size() * 16);
-    EXPECT_GT(looks, setLooks);
+    EXPECT_EQ(looks, setLooks);
     EXPECT_FALSE(removed);
     // The character typed meanwhile waits in the queue; it was not typed into the text.
     MSG message;

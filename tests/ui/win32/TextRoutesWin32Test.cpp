@@ -49,12 +49,36 @@ struct TRoute {
     std::function<void(HWND edit, wchar_t character)> Enter;
 };
 
+/// Calls the edit control's own window procedure, past the editor's: a route of the control's own.
+LRESULT CallControl(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDCLASSEXW editClass{};
+    editClass.cbSize = sizeof editClass;
+    GetClassInfoExW(nullptr, L"EDIT", &editClass);
+    return CallWindowProcW(editClass.lpfnWndProc, edit, message, wParam, lParam);
+}
+
+/// Opens the control's context menu, and while it is open puts text in as the menu's "Insert Unicode control
+/// character" does, by the control's own route; then closes the menu.
+void InsertFromTheContextMenu(HWND edit, const std::wstring& text) {
+    RECT bounds;
+    GetWindowRect(edit, &bounds);
+    PostMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(bounds.left + 20, bounds.top + 20));
+    ASSERT_TRUE(WaitFor([] { return MenuOpen(); }));
+    CallControl(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    EndMenu();
+    ASSERT_TRUE(WaitFor([] { return !MenuOpen(); }));
+}
+
 // Any program may send WM_SETTEXT and EM_REPLACESEL to the control, as UI Automation's value setting does
 // ("EM_REPLACESEL message", https://learn.microsoft.com/en-us/windows/win32/controls/em-replacesel). An input method's
 // result comes as WM_IME_CHAR, "the same as WM_CHAR" for a Unicode window ("WM_IME_CHAR message",
 // https://learn.microsoft.com/en-us/windows/win32/intl/wm-ime-char): Wine's control hands it on as a posted WM_CHAR,
-// where Windows' control may take it itself, which only real Windows can show. The control's own composition and its
-// "Insert Unicode control character" menu exist only on Windows; the editor checks its whole text after either.
+// where Windows' control may take it itself, which only real Windows can show. The control's own composition
+// ("WM_IME_COMPOSITION message", https://learn.microsoft.com/en-us/windows/win32/intl/wm-ime-composition) and its
+// "Insert Unicode control character" menu exist only on Windows; the editor checks what either inserted where the
+// selection was, which the menu's row shows with an insertion of the control's own while the menu is open. The
+// clipboard's keys are pressed as a user does: Microsoft documents no route of Shift+Insert through WM_PASTE, and
+// Wine's control pastes it by itself.
 const TRoute Routes[] = {
     {"WM_CHAR", [](HWND edit, wchar_t c) { SendMessageW(edit, WM_CHAR, c, 1); }},
     {"WM_IME_CHAR", [](HWND edit, wchar_t c) { SendMessageW(edit, WM_IME_CHAR, c, 1); }},
@@ -73,17 +97,17 @@ const TRoute Routes[] = {
          PutOnClipboard(edit, std::wstring(1, c));
          SendMessageW(edit, WM_PASTE, 0, 0);
      }},
-    // A route of the control's own, past the editor's window procedure, as Windows' composition takes it: the
-    // composition's end finds the character in the text.
-    {"the control's own insertion, then a composition's result",
+    {"Shift+Insert",
      [](HWND edit, wchar_t c) {
-         WNDCLASSEXW editClass{};
-         editClass.cbSize = sizeof editClass;
-         GetClassInfoExW(nullptr, L"EDIT", &editClass);
-         const std::wstring text(1, c);
-         CallWindowProcW(editClass.lpfnWndProc, edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-         SendMessageW(edit, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+         PutOnClipboard(edit, std::wstring(1, c));
+         PressKey(*MainForm->HostsMemo, kInsert, ssShift);
      }},
+    {"Ctrl+V",
+     [](HWND edit, wchar_t c) {
+         PutOnClipboard(edit, std::wstring(1, c));
+         PressKey(*MainForm->HostsMemo, Key('V'), ssCtrl);
+     }},
+    {"the context menu's own insertion", [](HWND edit, wchar_t c) { InsertFromTheContextMenu(edit, {c}); }},
 };
 
 class TextRoutesTest : public MainFormTest {};
@@ -133,4 +157,55 @@ TEST_F(TextRoutesTest, ASaveThatWouldWriteAQuestionMarkForACharacterFailsAndWrit
     EXPECT_TRUE(LoadFileToMemo(HostsPath));
     EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgFileOpened())));
     EXPECT_EQ(ControlText(edit), L"old\r\n");
+}
+
+TEST_F(TextRoutesTest, EveryPasteKeyAndTheMenusInsertionPutCrLfForEachLineBreakAndTheSaveWritesThem) {
+    WriteHosts("old\r\n");
+    TMainForm& form = ShowWindow();
+    const HWND edit = WindowOf(*form.HostsMemo);
+    const std::wstring clipboard = L"x\ny\rz\r\n";
+    const TRoute routes[] = {
+        {"WM_PASTE", [](HWND window, wchar_t) { SendMessageW(window, WM_PASTE, 0, 0); }},
+        {"Shift+Insert", [](HWND, wchar_t) { PressKey(*MainForm->HostsMemo, kInsert, ssShift); }},
+        {"Ctrl+V", [](HWND, wchar_t) { PressKey(*MainForm->HostsMemo, Key('V'), ssCtrl); }},
+        {"the context menu's own insertion",
+         [](HWND window, wchar_t) { InsertFromTheContextMenu(window, L"x\ny\rz\r\n"); }},
+    };
+    for (const TRoute& route : routes) {
+        SCOPED_TRACE(route.Name);
+        ASSERT_TRUE(form.HostsMemo->SetText("ab"));
+        PutOnClipboard(edit, clipboard);
+        SendMessageW(edit, EM_SETSEL, 1, 1);
+        route.Enter(edit, 0);
+        WaitFor([&] { return ControlText(edit) != L"ab"; });
+        EXPECT_EQ(ControlText(edit), L"ax\r\ny\r\nz\r\nb");
+        // The caret stays after what went in.
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 10u);
+        EXPECT_EQ(end, 10u);
+        ChooseMenuItem(*form.N2);
+        EXPECT_EQ(ShownStatusText(*form.StatusBar), AnsiToUtf8(Stamped(MsgChangesSaved())));
+        EXPECT_EQ(ReadBytes(HostsFile()), "ax\r\ny\r\nz\r\nb");
+    }
+}
+
+TEST_F(TextRoutesTest, ShiftDeleteCutsAndCtrlInsertCopiesByTheClipboardsMessages) {
+    WriteHosts("one two\r\n");
+    TMainForm& form = ShowWindow();
+    const HWND edit = WindowOf(*form.HostsMemo);
+    // The keys keep their work when the editor sends the clipboard's messages for them.
+    PutOnClipboard(edit, L"kept");
+    SendMessageW(edit, EM_SETSEL, 0, 3);
+    PressKey(*form.HostsMemo, kInsert, ssCtrl);
+    SendMessageW(edit, EM_SETSEL, 9, 9);
+    PressKey(*form.HostsMemo, kInsert, ssShift);
+    EXPECT_EQ(ControlText(edit), L"one two\r\none");
+    SendMessageW(edit, EM_SETSEL, 4, 7);
+    PressKey(*form.HostsMemo, kDelete, ssShift);
+    EXPECT_EQ(ControlText(edit), L"one \r\none");
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    PressKey(*form.HostsMemo, kInsert, ssShift);
+    EXPECT_EQ(ControlText(edit), L"twoone \r\none");
 }
