@@ -94,10 +94,9 @@ struct TKeptPiece {
 /// fills it once, in huge pages, where fresh memory for each piece would be faulted in 4 KB at a time.
 class TPieceArena {
 public:
-    /// Blocks for pieces of the size, as many of them as total bytes need, up to a block's worth.
+    /// Blocks for pieces of the size, as many pieces each as total bytes need, up to a block's worth.
     TPieceArena(std::size_t piece, std::size_t total)
-        : FBlockSize(std::max<std::size_t>(1, std::min(total, BlockBytes) / std::max<std::size_t>(piece, 1)) *
-                     std::max<std::size_t>(piece, 1)) {}
+        : FBlockSize(std::clamp<std::size_t>((total + piece - 1) / piece, 1, PiecesPerBlock) * piece) {}
 
     /// Room for the next piece of size bytes (at most a piece), after the last one kept. Throws std::bad_alloc.
     char* Room(std::size_t size) {
@@ -124,9 +123,9 @@ public:
     }
 
 private:
-    /// A block's size: large enough for huge pages, small enough that a save that changes one piece of a large
-    /// file holds little address space for it.
-    static constexpr std::size_t BlockBytes = std::size_t(16) << 20;
+    /// A block's pieces: of pieces of 1 MB, enough for huge pages, and few enough that a save that changes one
+    /// piece of a large file holds little address space for it.
+    static constexpr std::size_t PiecesPerBlock = 16;
 
     const std::size_t FBlockSize;
     std::vector<TByteBuffer> FBlocks;

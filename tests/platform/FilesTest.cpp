@@ -604,7 +604,7 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
         {"writes a longer text", [](const std::string& path) { WriteBytes(path, std::string(5 << 20, 'x')); }},
     };
     // When the writer comes: at the first call after a read of the old bytes that is not itself a read, which is
-    // the last thing that the save does before its first write; or after the first read, during the compare.
+    // the last thing that the save does before its first write; or after the first piece, during the compare.
     const struct {
         const char* Name;
         bool DuringCompare;
@@ -624,14 +624,15 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
             // A write a moment later moves the times even where the clock ticks coarsely.
             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
             bool read = false;
+            int reads = 0;
             int written = 0;
             {
                 TFileFaults faults([&](std::size_t, const TFileCall& call) -> std::optional<TSystemFault> {
                     if (call.Step == TFileStep::Write)
                         read = false;
-                    const bool now =
-                        moment.DuringCompare ? call.Step == TFileStep::Read : read && call.Step != TFileStep::Read;
-                    if (call.Step == TFileStep::Read)
+                    const bool isRead = call.Step == TFileStep::Read;
+                    const bool now = moment.DuringCompare ? isRead && ++reads == 2 : read && !isRead;
+                    if (isRead)
                         read = true;
                     if (now && (written == 0 || moment.Every) && written < 10) {
                         ++written;
