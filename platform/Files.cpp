@@ -171,14 +171,15 @@ public:
             const TCompare compare = before.Size == FOldSize ? CompareOld() : TCompare::Whole;
             if (compare == TCompare::Failed)
                 Refuse(FFile->Error());
+            // A read that ends before the size is a read failure, whatever the stamp says after it: the bytes
+            // beyond are unknown, and a save that took the file for shorter would cut them off when it put the
+            // old bytes back. A FUSE file system's kernel side even lowers the size it reports to where such a
+            // read ended.
+            if (compare == TCompare::EndedEarly)
+                Refuse(0);
             const TSystemFile::TStamp after = StampOrRefuse();
-            if (after == before && before.Size == FOldSize) {
-                // A read that ended before the size it was sure of is a read failure: the bytes beyond it are
-                // unknown, and a file cut to what was read would lose them.
-                if (compare == TCompare::EndedEarly)
-                    Refuse(0);
+            if (after == before && before.Size == FOldSize)
                 break;
-            }
             // Another program wrote the file meanwhile. After a few rounds the whole new text is written, with no
             // old piece taken for the same as its new one.
             if (round == CompareRounds) {

@@ -595,13 +595,19 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
     changed[(1 << 20) + 100] = 'n';
     const struct {
         const char* Name;
-        std::function<void(const std::string&)> Write;
+        /// What it writes at the start, and whether it cuts the file to that.
+        std::string Text;
+        bool Shorter;
+        void Write(const std::string& path) const {
+            if (Shorter)
+                WriteBytes(path, Text);
+            else
+                WriteBytesAt(path, 0, Text);
+        }
     } writers[] = {
-        {"rewrites it in place, its size kept",
-         [&](const std::string& path) { WriteBytesAt(path, 0, old.substr(0, 1 << 20).replace(0, 5, "other")); }},
-        {"writes a shorter text, as cat new > hosts does",
-         [](const std::string& path) { WriteBytes(path, std::string(3 << 19, 'x')); }},
-        {"writes a longer text", [](const std::string& path) { WriteBytes(path, std::string(5 << 20, 'x')); }},
+        {"rewrites its start in place, its size kept", "other" + std::string((1 << 20) - 5, 'o'), false},
+        {"writes a shorter text, as cat new > hosts does", std::string(3 << 19, 'x'), true},
+        {"writes a longer text over it", std::string(5 << 20, 'x'), false},
     };
     // When the writer comes: at the first call after a read of the old bytes that is not itself a read, which is
     // the last thing that the save does before its first write; or after the first piece, during the compare.
@@ -623,6 +629,7 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
             WriteBytes(path, old);
             // A write a moment later moves the times even where the clock ticks coarsely.
             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+            bool refused = false;
             bool read = false;
             int reads = 0;
             int written = 0;
@@ -641,12 +648,19 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
                     }
                     return std::nullopt;
                 });
-                EXPECT_NO_THROW(WriteWholeFile(path, changed));
+                try {
+                    WriteWholeFile(path, changed);
+                } catch (const EFCreateError&) {
+                    refused = true;
+                }
             }
             EXPECT_GE(written, 1);
+            // A compare that the writer cut short refuses the save before any write, and the writer's text stays.
+            const bool cutShort = moment.DuringCompare && writer.Shorter;
+            EXPECT_EQ(refused, cutShort);
             const std::string now = ReadBytes(path);
-            EXPECT_EQ(now.size(), changed.size());
-            EXPECT_TRUE(now == changed) << "the file holds other bytes than the new text";
+            EXPECT_TRUE(now == (cutShort ? writer.Text : changed))
+                << "the file holds " << now.size() << " bytes of another text";
         }
 }
 
