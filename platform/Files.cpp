@@ -168,7 +168,11 @@ public:
             // The stamps around the compare tell whether the file that the compare saw is the one that the first
             // write meets: between the second and that write nothing else is done.
             const TSystemFile::TStamp before = StampOrRefuse();
-            const TCompare compare = before.Size == FOldSize ? CompareOld() : TCompare::Whole;
+            // A size that moved since the room was asked for is compared all the same, so that the pieces kept
+            // always hold the old bytes that the last compare saw; the round then counts as one that moved.
+            const bool sameSize = before.Size == FOldSize;
+            FOldSize = before.Size;
+            const TCompare compare = CompareOld();
             if (compare == TCompare::Failed)
                 Refuse(FFile->Error());
             // A read that ends before the size is a read failure, whatever the stamp says after it: the bytes
@@ -178,7 +182,7 @@ public:
             if (compare == TCompare::EndedEarly)
                 Refuse(0);
             const TSystemFile::TStamp after = StampOrRefuse();
-            if (after == before && before.Size == FOldSize)
+            if (after == before && sameSize)
                 break;
             // Another program wrote the file meanwhile. After a few rounds the whole new text is written, with no
             // old piece taken for the same as its new one.

@@ -610,16 +610,19 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
         {"writes a longer text over it", std::string(5 << 20, 'x'), false},
     };
     // When the writer comes: at the first call after a read of the old bytes that is not itself a read, which is
-    // the last thing that the save does before its first write; or after the first piece, during the compare.
+    // the last thing that the save does before its first write; after the first piece, during the compare; or
+    // once the save has asked for room, which it does for the old size that it saw.
+    enum class TWhen { AfterCompare, DuringCompare, AtRoom };
     const struct {
         const char* Name;
-        bool DuringCompare;
+        TWhen When;
         /// Whether it writes at every compare, so that no compare sees the file that the write meets.
         bool Every;
     } moments[] = {
-        {"between the compare and the first write", false, false},
-        {"during the compare", true, false},
-        {"between every compare and the write after it", false, true},
+        {"between the compare and the first write", TWhen::AfterCompare, false},
+        {"during the compare", TWhen::DuringCompare, false},
+        {"between every compare and the write after it", TWhen::AfterCompare, true},
+        {"once the room was asked for", TWhen::AtRoom, false},
     };
     for (const auto& writer : writers)
         for (const auto& moment : moments) {
@@ -638,7 +641,9 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
                     if (call.Step == TFileStep::Write)
                         read = false;
                     const bool isRead = call.Step == TFileStep::Read;
-                    const bool now = moment.DuringCompare ? isRead && ++reads == 2 : read && !isRead;
+                    const bool now = moment.When == TWhen::DuringCompare ? isRead && ++reads == 2
+                                     : moment.When == TWhen::AtRoom      ? call.Step == TFileStep::Room
+                                                                         : read && !isRead;
                     if (isRead)
                         read = true;
                     if (now && (written == 0 || moment.Every) && written < 10) {
@@ -656,7 +661,7 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
             }
             EXPECT_GE(written, 1);
             // A compare that the writer cut short refuses the save before any write, and the writer's text stays.
-            const bool cutShort = moment.DuringCompare && writer.Shorter;
+            const bool cutShort = moment.When == TWhen::DuringCompare && writer.Shorter;
             EXPECT_EQ(refused, cutShort);
             const std::string now = ReadBytes(path);
             EXPECT_TRUE(now == (cutShort ? writer.Text : changed))
