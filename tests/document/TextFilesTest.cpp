@@ -94,7 +94,7 @@ private:
 };
 
 /// A file mapped shared and written through the mapping, every page of it dirtied at once: later writes to pages
-/// that are dirty already move neither the file's size nor its times, as a writer's through such a mapping do.
+/// that are still dirty move neither the file's size nor its times, as a writer's through such a mapping do.
 class TSharedMapping {
 public:
     explicit TSharedMapping(const std::string& path) : FPath(path) {
@@ -113,7 +113,6 @@ public:
         volatile char* const pages = FBytes;
         for (std::size_t at = 0; at < FSize; at += 4096)
             pages[at] = pages[at];
-        FStamp = Stamp();
 #endif
     }
     ~TSharedMapping() {
@@ -132,27 +131,11 @@ public:
             throw std::runtime_error("no shared mapping of " + FPath);
         std::memcpy(FBytes, bytes.data(), std::min(bytes.size(), FSize));
     }
-    /// Whether the file's size and times are still those that it had once every page was dirty.
-    bool StampKept() const { return Stamp() == FStamp; }
 
 private:
-    std::string Stamp() const {
-#ifdef _WIN32
-        return {};
-#else
-        struct stat status {};
-        if (::stat(FPath.c_str(), &status) != 0)
-            return {};
-        return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
-               std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_ctim.tv_sec) + "." +
-               std::to_string(status.st_ctim.tv_nsec);
-#endif
-    }
-
     std::string FPath;
     char* FBytes = nullptr;
     std::size_t FSize = 0;
-    std::string FStamp;
 };
 
 String HighBytes() {
@@ -286,7 +269,8 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
     const std::size_t size = (3 << 20) + 100;
     const String before = HostsLines("old", size);
     // A writer through a shared mapping whose pages it dirtied before the load: writes to dirty pages move
-    // neither the size nor the times, and only the bytes tell.
+    // neither the size nor the times, and only the bytes tell. (Where another program flushes every file
+    // meanwhile, as sync does, the pages are clean again and the next write moves the times after all.)
     std::unique_ptr<TSharedMapping> mapping;
     struct TChange {
         const char* Name;
@@ -355,9 +339,6 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
                 loaded = LoadFileToMemo(path);
             }
             EXPECT_EQ(changed, !OnWindows);
-            if (mapping) {
-                EXPECT_TRUE(mapping->StampKept()) << "the writes through the mapping moved the file's stamp";
-            }
             // The editor holds the text of the file as it stands now, never a mix of before and after. A file found
             // empty after it changed is taken for one that is being written anew, and the editor keeps its text.
             const String now = ReadBytes(path);
