@@ -3,6 +3,7 @@
 #include "document/DocumentViews.h"
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -181,8 +182,10 @@ std::size_t FollowedAsGiven(const String& fileName) {
     return fileName == GetHostsFileName() ? GetSystemDrive().size() : FollowTheFolder;
 }
 
-/// How many times a load reads a file that keeps changing before it gives up.
-constexpr int LoadAttempts = 3;
+/// How many times a load reads a file that keeps changing before it gives up, and how long it waits before each new
+/// try, longer each time: a writer that rewrites a large file (cat new > hosts) is at it for tens of milliseconds.
+constexpr int LoadAttempts = 5;
+constexpr int RetryWaitMilliseconds = 25;
 /// How much of a file's start tells its share of line breaks to mend.
 constexpr std::size_t SampleSize = 64 << 10;
 
@@ -291,8 +294,23 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, 
         if (!text->Append(part))
             throw Exception("Text too large");
     const TNulReport report = reading.Finish();
-    // What the two reads saw must be the same file, so that the text is one that the file held.
-    if (!file.Unchanged(report) || (first && sized && (report.Reached != first->Reached || appended != length)))
+    if (!file.Unchanged(report))
+        return false;
+    if (!first) {
+        // A writer through a shared mapping changes the bytes under a read and moves neither the size nor the
+        // times: a second reading, for the hash alone, tells whether the text is one that the file held. It reads
+        // from the page cache what the first one brought there, a small share of the load's time.
+        TTextPass check(file);
+        for (std::string_view piece; check.Next(piece, static_cast<std::size_t>(-1));) {
+        }
+        first = check.Finish(capacity);
+        if (!file.Unchanged(*first))
+            return false;
+        length = appended;
+    }
+    // What the two reads saw must be the same bytes, so that the text is one that the file held.
+    if ((sized && (report.Reached != first->Reached || appended != length)) || report.Hash != first->Hash ||
+        report.HasNul != first->HasNul || report.Cut != first->Cut)
         return false;
     if (!text->Commit())
         throw Exception("Text too large");
@@ -317,6 +335,8 @@ bool LoadFileToMemo(const String& fileName) {
         for (int attempt = 0; !loaded; ++attempt) {
             if (attempt == LoadAttempts)
                 throw Exception("File keeps changing");
+            if (attempt > 0)
+                Pause(RetryWaitMilliseconds * attempt);
             const TTextFile file(fileName);
             // A file found empty just after it changed is most likely being written anew (cat new > hosts empties
             // it first), not a text of its own.

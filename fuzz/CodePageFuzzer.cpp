@@ -167,6 +167,14 @@ void CheckAnsiText(std::string_view ansi) {
 
 } // namespace
 
+// The reference tables take seconds to build under the sanitizers; built here, before the first input, they count
+// against no input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Utf8Prefixes();
+    ReferenceCharToAnsi(0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // libFuzzer's buffer has exactly the input's size, so it serves as the exact copy of each reading below.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

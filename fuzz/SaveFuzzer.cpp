@@ -1,10 +1,11 @@
-// The save under fuzzed fault schedules: whatever the old and new bytes and whichever calls fail with whichever
-// errors, a save either returns with the new bytes in the file, or throws with the old bytes in place (no file,
-// where it made one). Only when a second failure struck while the old bytes were being put back may it throw
+// The save under fuzzed fault schedules and piece sizes: whatever the old and new bytes and whichever calls fail
+// with whichever errors, a save either returns with the new bytes in the file, or throws with the old bytes in place
+// (no file, where it made one). Only when a second failure struck while the old bytes were being put back may it throw
 // EFileDamaged instead.
 #include "fuzz/Check.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "platform/ScopedOverride.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         faults[index] =
             input.ConsumeIntegralInRange(0, 5) == 0 ? ShortTransfer() : FailureOf(input.PickValueInArray(Errors));
     }
+
+    // Pieces of a few bytes, so that inputs of a few KB have pieces that are kept, runs of neighbouring pieces and
+    // a write from the first changed piece on, as files of many MB do with pieces of 1 MB.
+    TScopedOverride comparePiece(ComparePiece, input.ConsumeIntegralInRange<std::size_t>(1, 256));
+    TScopedOverride writeBackPiece(WriteBackPiece, input.ConsumeIntegralInRange<std::size_t>(1, 1 << 12));
 
     std::filesystem::remove(path);
     if (old)

@@ -8,3 +8,10 @@ std::function<TTimeOfDay()>& ClockInUse() {
 }
 
 TTimeOfDay LocalTimeOfDay() { return ClockInUse()(); }
+
+std::function<void(int)>& PauseInUse() {
+    static std::function<void(int)> pause = SystemPause;
+    return pause;
+}
+
+void Pause(int milliseconds) { PauseInUse()(milliseconds); }

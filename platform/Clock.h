@@ -18,3 +18,9 @@ TTimeOfDay LocalTimeOfDay();
 /// The clock that LocalTimeOfDay reads: the system's, unless a test put another in its place through a
 /// TScopedOverride.
 std::function<TTimeOfDay()>& ClockInUse();
+
+/// Waits the milliseconds, leaving the processor to other programs meanwhile.
+void Pause(int milliseconds);
+
+/// The wait that Pause makes: the system's, unless a test put another in its place through a TScopedOverride.
+std::function<void(int milliseconds)>& PauseInUse();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,7 @@ const char* const ReadError = "Cannot read file";
 const char* const CreateError = "Cannot create file";
 const char* const WriteError = "Cannot write file";
 
-/// What a read takes from the system at a time: a large file's text goes on in pieces, never held whole here.
+/// What a load's read takes from the system at a time: a large file's text goes on in pieces, never held whole here.
 constexpr std::size_t ReadPiece = std::size_t(1) << 20;
 
 template <class TError> void RefuseNul(const String& fileName, const char* error) {
@@ -80,50 +82,63 @@ bool RestHasOtherThanNul(TSystemFile& file, std::uint64_t offset, std::uint64_t 
     }
 }
 
-/// Old bytes that the new ones change, kept for putting back: count bytes from offset.
+/// Old bytes that the new ones change, kept for putting back: the piece at Offset.
 struct TKeptPiece {
     std::uint64_t Offset = 0;
-    TByteBuffer Bytes;
+    std::string_view Bytes;
 };
 
-/// Reads the first count bytes (fewer where the file ends before them) in pieces, each compared with the new bytes
-/// at the same offset; keeps the pieces that differ. Gives the count read in size. false when a read fails.
-bool KeepChangedPieces(TSystemFile& file, std::string_view bytes, std::size_t count, std::vector<TKeptPiece>& kept,
-                       std::size_t& size) {
-    // A piece is read into room that it keeps where it differs, so that a text changed everywhere is copied once; the
-    // room of a piece that is the same takes the next one.
-    TByteBuffer piece;
-    size = 0;
-    while (size < count) {
-        const std::size_t want = std::min(count - size, ReadPiece);
-        if (piece.Size() != want)
-            piece = TByteBuffer(want);
-        std::size_t got = 0;
-        while (got < want) {
-            const std::int64_t read = file.ReadAt(piece.Data() + got, want - got, size + got);
-            if (read < 0)
-                return false;
-            if (read == 0)
-                break;
-            got += static_cast<std::size_t>(read);
-        }
-        if (std::memcmp(piece.Data(), bytes.data() + size, got) != 0) {
-            TKeptPiece old{size, TByteBuffer()};
-            if (got == want) {
-                old.Bytes = std::move(piece);
-            } else {
-                // A file that ends before its size said: the kept piece is as long as what was read.
-                old.Bytes = TByteBuffer(got);
-                std::memcpy(old.Bytes.Data(), piece.Data(), got);
+/// Room for the old pieces that a save keeps, in large blocks that a compare reuses: each piece is read into the
+/// room after the last one kept, and stays there only where it differs, so that a piece that is the same leaves its
+/// room to the next one. A save that changes one line touches a piece or two of it; one that changes every line
+/// fills it once, in huge pages, where fresh memory for each piece would be faulted in 4 KB at a time.
+class TPieceArena {
+public:
+    /// Blocks for pieces of the size, as many pieces each as total bytes need, up to a block's worth.
+    TPieceArena(std::size_t piece, std::size_t total)
+        : FBlockSize(std::clamp<std::size_t>((total + piece - 1) / piece, 1, PiecesPerBlock) * piece) {}
+
+    /// Room for the next piece of size bytes (at most a piece), after the last one kept. Throws std::bad_alloc.
+    char* Room(std::size_t size) {
+        if (FBlocks.empty() || FUsed + size > FBlocks[FBlock].Size()) {
+            if (!FBlocks.empty()) {
+                ++FBlock;
+                FUsed = 0;
             }
-            kept.push_back(std::move(old));
+            if (FBlock == FBlocks.size())
+                FBlocks.emplace_back(std::max(FBlockSize, size));
         }
-        size += got;
-        if (got < want)
-            break;
+        return FBlocks[FBlock].Data() + FUsed;
     }
-    return true;
-}
+    /// Keeps the first size bytes of the room last given.
+    std::string_view Keep(std::size_t size) {
+        const std::string_view kept(FBlocks[FBlock].Data() + FUsed, size);
+        FUsed += size;
+        return kept;
+    }
+    /// Makes every room free again, for a compare anew; the blocks stay.
+    void Clear() {
+        FBlock = 0;
+        FUsed = 0;
+    }
+
+private:
+    /// A block's pieces: of pieces of 1 MB, enough for huge pages, and few enough that a save that changes one
+    /// piece of a large file holds little address space for it.
+    static constexpr std::size_t PiecesPerBlock = 16;
+
+    const std::size_t FBlockSize;
+    std::vector<TByteBuffer> FBlocks;
+    std::size_t FBlock = 0;
+    std::size_t FUsed = 0;
+};
+
+/// How a compare of the old bytes with the new ones ended.
+enum class TCompare { Whole, EndedEarly, Failed };
+
+/// How many times a save compares the old bytes before it writes all the new ones: another program that takes no
+/// lock can write the file between a compare and the first write.
+constexpr int CompareRounds = 2;
 
 /// One save in place: every check before the first byte changes, then the new bytes over the old ones, flushed,
 /// and only then the old tail cut off. Until the cut, the old bytes are only those that the new ones overwrote,
@@ -138,22 +153,46 @@ public:
         FBytes = bytes;
         if (!FFile->MayOverwrite())
             Refuse(FFile->Error());
-        FOldSize = FFile->Created() ? 0 : FFile->Size();
-        const auto overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(FOldSize, bytes.size()));
-        if (overwritten != 0) {
-            if (!KeepChangedPieces(*FFile, bytes, overwritten, FOld, FCompared))
+        std::uint64_t size = FFile->Created() ? 0 : FFile->Size();
+        for (int round = 1;; ++round) {
+            FOldSize = size;
+            // A save that runs out of space midway could not be sure of room for putting the old bytes back
+            // either.
+            if (!FFile->HasRoom(bytes.size(), FOldSize))
                 Refuse(FFile->Error());
-            // A file shorter than its size said ends where its bytes end.
-            if (FCompared < overwritten)
-                FOldSize = FCompared;
+            // Reserving growth first lets a failed reservation leave the file exactly as it was.
+            if (bytes.size() > FOldSize && !FFile->Reserve(bytes.size()))
+                Refuse(FFile->Error());
+            if (FFile->Created())
+                break;
+            // The stamps around the compare tell whether the file that the compare saw is the one that the first
+            // write meets: between the second and that write nothing else is done.
+            const TSystemFile::TStamp before = StampOrRefuse();
+            // A size that moved since the room was asked for is compared all the same, so that the pieces kept
+            // always hold the old bytes that the last compare saw; the round then counts as one that moved.
+            const bool sameSize = before.Size == FOldSize;
+            FOldSize = before.Size;
+            const TCompare compare = CompareOld();
+            if (compare == TCompare::Failed)
+                Refuse(FFile->Error());
+            // A read that ends before the size is a read failure, whatever the stamp says after it: the bytes
+            // beyond are unknown, and a save that took the file for shorter would cut them off when it put the
+            // old bytes back. A FUSE file system's kernel side even lowers the size it reports to where such a
+            // read ended.
+            if (compare == TCompare::EndedEarly)
+                Refuse(0);
+            const TSystemFile::TStamp after = StampOrRefuse();
+            if (after == before && sameSize)
+                break;
+            // Another program wrote the file meanwhile. After a few rounds the whole new text is written, with no
+            // old piece taken for the same as its new one.
+            if (round == CompareRounds) {
+                FWriteAll = true;
+                break;
+            }
+            size = after.Size;
         }
-        // A save that runs out of space midway could not be sure of room for putting the old bytes back either.
-        if (!FFile->HasRoom(bytes.size(), FOldSize))
-            Refuse(FFile->Error());
-        // Reserving growth first lets a failed reservation leave the file exactly as it was.
-        if (bytes.size() > FOldSize && !FFile->Reserve(bytes.size()))
-            Refuse(FFile->Error());
-        if (!WriteChanged() || !FFile->Flush())
+        if (!(FWriteAll ? WriteAll(FBytes) : WriteChanged()) || !FFile->Flush())
             Undo(FFile->Error());
         // Up to here the old tail is untouched, so that the old bytes kept put the file back whole.
         if (!FFile->Truncate(bytes.size()))
@@ -185,6 +224,41 @@ private:
 
     bool WriteAll(std::string_view bytes) { return WriteAt(bytes, 0); }
 
+    TSystemFile::TStamp StampOrRefuse() {
+        const auto stamp = FFile->Stamp();
+        if (!stamp)
+            Refuse(FFile->Error());
+        return *stamp;
+    }
+
+    /// Reads the old bytes that the new ones overwrite in pieces, each compared with the new bytes at the same
+    /// offset, and keeps the pieces that differ.
+    TCompare CompareOld() {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(FOldSize, FBytes.size()));
+        const std::size_t piece = std::max<std::size_t>(ComparePiece, 1);
+        if (!FArena)
+            FArena.emplace(piece, count);
+        FArena->Clear();
+        FOld.clear();
+        for (FCompared = 0; FCompared < count;) {
+            const std::size_t want = std::min(count - FCompared, piece);
+            char* room = FArena->Room(want);
+            std::size_t got = 0;
+            while (got < want) {
+                const std::int64_t read = FFile->ReadAt(room + got, want - got, FCompared + got);
+                if (read < 0)
+                    return TCompare::Failed;
+                if (read == 0)
+                    return TCompare::EndedEarly;
+                got += static_cast<std::size_t>(read);
+            }
+            if (std::memcmp(room, FBytes.data() + FCompared, want) != 0)
+                FOld.push_back({FCompared, FArena->Keep(want)});
+            FCompared += want;
+        }
+        return TCompare::Whole;
+    }
+
     /// The new bytes where they differ from the old ones, and all those beyond the old bytes compared; each run of
     /// neighbouring pieces in one write, as the whole text of a file that changed everywhere.
     bool WriteChanged() {
@@ -201,7 +275,7 @@ private:
             return true;
         };
         for (const TKeptPiece& old : FOld)
-            if (!add(static_cast<std::size_t>(old.Offset), old.Bytes.Size()))
+            if (!add(static_cast<std::size_t>(old.Offset), old.Bytes.size()))
                 return false;
         if (!add(FCompared, FBytes.size() - FCompared))
             return false;
@@ -211,7 +285,7 @@ private:
     /// Puts the old bytes back over the new ones and cuts off what the new text added.
     bool PutBack() {
         for (const TKeptPiece& old : FOld)
-            if (!WriteAt(old.Bytes.View(), old.Offset))
+            if (!WriteAt(old.Bytes, old.Offset))
                 return false;
         return FBytes.size() <= FOldSize || FFile->Truncate(FOldSize);
     }
@@ -241,14 +315,74 @@ private:
 
     std::unique_ptr<TSystemFile> FFile;
     std::string_view FBytes;
+    std::optional<TPieceArena> FArena;
     std::vector<TKeptPiece> FOld;
     /// How many of the old bytes were read and compared with the new ones.
     std::size_t FCompared = 0;
     std::uint64_t FOldSize = 0;
+    /// Whether the file changed under every compare, so that no piece is known to hold its new bytes.
+    bool FWriteAll = false;
     bool FTouched = false;
 };
 
 } // namespace
+
+namespace {
+
+constexpr std::uint64_t Prime1 = 0x9E3779B185EBCA87u, Prime2 = 0xC2B2AE3D27D4EB4Fu, Prime3 = 0x165667B19E3779F9u;
+
+std::uint64_t RotateLeft(std::uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+
+std::uint64_t Round(std::uint64_t lane, std::uint64_t word) { return RotateLeft(lane + word * Prime2, 31) * Prime1; }
+
+} // namespace
+
+void TByteHash::Mix(std::uint64_t word) {
+    std::uint64_t& lane = FLanes[(FCount / 8 - 1) % 4];
+    lane = Round(lane, word);
+}
+
+void TByteHash::Add(const char* bytes, std::size_t count) {
+    // A word that the piece before left unfinished is finished first, a byte at a time.
+    for (; count != 0 && FCount % 8 != 0; ++bytes, --count) {
+        FTail |= std::uint64_t(static_cast<unsigned char>(*bytes)) << (8 * (FCount % 8));
+        if (++FCount % 8 == 0)
+            Mix(std::exchange(FTail, 0));
+    }
+    // Four words at a time into four lanes of their own, which the processor mixes side by side.
+    for (; count >= 8; bytes += 8, count -= 8) {
+        if (count >= 32 && FCount % 32 == 0) {
+            std::uint64_t words[4];
+            std::memcpy(words, bytes, sizeof words);
+            FLanes[0] = Round(FLanes[0], words[0]);
+            FLanes[1] = Round(FLanes[1], words[1]);
+            FLanes[2] = Round(FLanes[2], words[2]);
+            FLanes[3] = Round(FLanes[3], words[3]);
+            FCount += 32;
+            bytes += 24;
+            count -= 24;
+            continue;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        FCount += 8;
+        Mix(word);
+    }
+    for (; count != 0; ++bytes, --count)
+        FTail |= std::uint64_t(static_cast<unsigned char>(*bytes)) << (8 * (FCount++ % 8));
+}
+
+std::uint64_t TByteHash::Value() const {
+    std::uint64_t hash =
+        RotateLeft(FLanes[0], 1) + RotateLeft(FLanes[1], 7) + RotateLeft(FLanes[2], 12) + RotateLeft(FLanes[3], 18);
+    hash = (hash ^ Round(0, FTail)) * Prime1 + FCount * Prime3;
+    // The last steps spread every bit of the lanes over the whole value.
+    hash ^= hash >> 33;
+    hash *= Prime2;
+    hash ^= hash >> 29;
+    hash *= Prime3;
+    return hash ^ (hash >> 32);
+}
 
 TTextFile::TTextFile(const String& fileName) {
     RefuseNul<EFOpenError>(fileName, OpenError);
@@ -306,10 +440,12 @@ bool TTextPass::Next(std::string_view& piece, std::size_t most) {
         FOtherAfterNul = HasOtherThanNul(nul + 1, count - before - 1);
     }
     piece = std::string_view(FBuffer.get(), before);
+    FHash.Add(piece.data(), piece.size());
     return before != 0;
 }
 
 TNulReport TTextPass::Finish(std::uint64_t upTo) {
+    FReport.Hash = FHash.Value();
     if (FReport.HasNul) {
         FReport.Cut =
             FOtherAfterNul || RestHasOtherThanNul(FFile, FOffset, upTo - std::min(upTo, FOffset), FReport.Reached);

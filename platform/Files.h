@@ -36,9 +36,30 @@ struct TNulReport {
     bool Cut = false;
     /// The offset where the reading ended: the file's end, as far as the read could tell.
     std::uint64_t Reached = 0;
+    /// A hash of the bytes before the first NUL, so that two reads that saw the same lengths and stamps can still
+    /// tell whether they saw the same bytes: a writer through a shared mapping moves neither size nor times.
+    std::uint64_t Hash = 0;
 };
 
 class TSystemFile;
+
+/// A running hash of bytes that come in pieces: the same bytes give the same value however they are cut. Cheap
+/// enough to go along with every read of a file, and meant to tell a change, not to withstand one made to match.
+class TByteHash {
+public:
+    /// Takes in count more bytes.
+    void Add(const char* bytes, std::size_t count);
+    /// The hash of all the bytes taken in so far, their count included.
+    std::uint64_t Value() const;
+
+private:
+    void Mix(std::uint64_t word);
+
+    std::uint64_t FLanes[4] = {0x60EA27EEADC0B5D6u, 0xC2B2AE3D27D4EB4Fu, 0, 0x61C8864E7A143579u};
+    std::uint64_t FCount = 0;
+    /// The bytes of a word that is not whole yet, the first in the lowest byte.
+    std::uint64_t FTail = 0;
+};
 
 /// An existing regular file opened for shared reading, whose text can be read from the start more than once.
 class TTextFile {
@@ -86,6 +107,7 @@ private:
     std::unique_ptr<char[]> FBuffer;
     std::uint64_t FOffset = 0;
     TNulReport FReport;
+    TByteHash FHash;
     bool FEnded = false;
     /// Whether the piece that held the first NUL held other bytes after it.
     bool FOtherAfterNul = false;
@@ -94,6 +116,10 @@ private:
 /// How much of a long write WriteWholeFile makes before it sends that much on its way to the disk while it writes
 /// the rest, so that the flush after the last write waits for less.
 inline std::size_t WriteBackPiece = std::size_t(16) << 20;
+
+/// How many of the old bytes a save reads and compares with the new ones at a time: a piece that differs is kept
+/// for putting back and written, a piece that is the same is neither.
+inline std::size_t ComparePiece = std::size_t(1) << 20;
 
 /// For WriteWholeFile: the name's folder, however it is reached, is taken as given.
 constexpr std::size_t FollowTheFolder = static_cast<std::size_t>(-1);

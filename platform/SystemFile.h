@@ -47,6 +47,18 @@ public:
     /// Whether the file still has the size and change time that it had when OpenForLoad opened it, and its name
     /// still leads to it.
     bool Unchanged();
+
+    /// What tells a change of the file's bytes: its size, the times of its last change and write, and its identity.
+    struct TStamp {
+        std::uint64_t Size = 0;
+        std::int64_t Changed = 0;
+        std::int64_t Written = 0;
+        std::uint64_t Volume = 0;
+        std::uint64_t Index = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    /// The file's stamp now; none when it cannot be asked for.
+    std::optional<TStamp> Stamp();
     /// Writes up to count bytes at offset: the count written, at least 1, or -1 on failure (a write that moves
     /// nothing found the volume full).
     std::int64_t WriteAt(const char* buffer, std::size_t count, std::uint64_t offset);
@@ -62,17 +74,8 @@ public:
     bool RemoveCreated();
 
 private:
-    /// What tells a change of the file's bytes: its size and the times of its last change and write.
-    struct TStamp {
-        std::uint64_t Size = 0;
-        std::int64_t Changed = 0;
-        std::int64_t Written = 0;
-        bool operator==(const TStamp&) const = default;
-    };
-
     TSystemFile() = default;
     bool Fail();
-    std::optional<TStamp> Stamp();
 
     std::intptr_t FHandle = -1; ///< the descriptor, or the HANDLE's value
     /// The folder that the name was resolved in, where a save walked it (Linux); -1 for the working folder.

@@ -14,6 +14,8 @@ std::vector<String> StartupEnvironmentEntries();
 
 /// The system clock's local time of day; the fraction of the second is dropped.
 TTimeOfDay SystemTimeOfDay();
+/// Sleeps the milliseconds, the whole of them even where a signal comes meanwhile.
+void SystemPause(int milliseconds);
 
 /// Advises the system on a large room that is about to be filled; a hint, whose failure changes nothing.
 void AdviseLargeRoom(char* room, std::size_t size);

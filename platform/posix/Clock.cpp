@@ -1,6 +1,8 @@
 #include "platform/SystemServices.h"
 #include "platform/posix/PosixTime.h"
 
+#include <cerrno>
+
 TTimeOfDay TimeOfDayFromTimespec(const timespec& moment) {
     // localtime_r keeps the zone it saw first; tzset follows a zone the user changes while we run.
     tzset();
@@ -16,4 +18,10 @@ TTimeOfDay SystemTimeOfDay() {
     if (clock_gettime(CLOCK_REALTIME, &now) != 0)
         now.tv_sec = time(nullptr);
     return TimeOfDayFromTimespec(now);
+}
+
+void SystemPause(int milliseconds) {
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }

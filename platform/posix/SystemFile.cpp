@@ -316,7 +316,8 @@ std::optional<TSystemFile::TStamp> TSystemFile::Stamp() {
     };
     FVolume = status.st_dev;
     FIndex = status.st_ino;
-    return TStamp{static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_ctim), nanoseconds(status.st_mtim)};
+    return TStamp{static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_ctim), nanoseconds(status.st_mtim),
+                  FVolume, FIndex};
 }
 
 std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {

@@ -8,3 +8,5 @@ TTimeOfDay SystemTimeOfDay() {
     GetLocalTime(&now);
     return {now.wHour, now.wMinute, now.wSecond};
 }
+
+void SystemPause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

@@ -387,7 +387,8 @@ std::optional<TSystemFile::TStamp> TSystemFile::Stamp() {
         return std::nullopt;
     }
     return TStamp{Join(information.nFileSizeHigh, information.nFileSizeLow), times.ChangeTime.QuadPart,
-                  times.LastWriteTime.QuadPart};
+                  times.LastWriteTime.QuadPart, information.dwVolumeSerialNumber,
+                  Join(information.nFileIndexHigh, information.nFileIndexLow)};
 }
 
 bool TSystemFile::Unchanged() {

@@ -1,6 +1,7 @@
 #include "document/TextFiles.h"
 #include "document/HostsLocation.h"
 #include "document/StatusMessages.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Environment.h"
 #include "platform/FileCalls.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,8 +26,12 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -85,6 +91,51 @@ public:
 private:
     TScopedOverride<TFileCalls> FRestore{FileCalls()};
     std::size_t FRead = 0;
+};
+
+/// A file mapped shared and written through the mapping, every page of it dirtied at once: later writes to pages
+/// that are still dirty move neither the file's size nor its times, as a writer's through such a mapping do.
+class TSharedMapping {
+public:
+    explicit TSharedMapping(const std::string& path) : FPath(path) {
+#ifndef _WIN32
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0)
+            throw std::runtime_error("cannot open " + path);
+        FSize = static_cast<std::size_t>(status.st_size);
+        void* bytes = ::mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (bytes == MAP_FAILED)
+            throw std::runtime_error("cannot map " + path);
+        FBytes = static_cast<char*>(bytes);
+        // Through a volatile pointer, so that writing each page's first byte as it stands is not left out.
+        volatile char* const pages = FBytes;
+        for (std::size_t at = 0; at < FSize; at += 4096)
+            pages[at] = pages[at];
+#endif
+    }
+    ~TSharedMapping() {
+#ifndef _WIN32
+        if (FBytes)
+            ::munmap(FBytes, FSize);
+#endif
+    }
+    TSharedMapping(const TSharedMapping&) = delete;
+    TSharedMapping& operator=(const TSharedMapping&) = delete;
+
+    /// Writes bytes over the file's start through the mapping, as many as it has room for.
+    void Write(const std::string& bytes) {
+        // On Windows the load's share mode keeps every writer out.
+        if (!FBytes)
+            throw std::runtime_error("no shared mapping of " + FPath);
+        std::memcpy(FBytes, bytes.data(), std::min(bytes.size(), FSize));
+    }
+
+private:
+    std::string FPath;
+    char* FBytes = nullptr;
+    std::size_t FSize = 0;
 };
 
 String HighBytes() {
@@ -217,10 +268,18 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
     // Three reads of 1 MB each and a bit: a change in the middle of a pass lands between two of its reads.
     const std::size_t size = (3 << 20) + 100;
     const String before = HostsLines("old", size);
+    // A writer through a shared mapping whose pages it dirtied before the load: writes to dirty pages move
+    // neither the size nor the times, and only the bytes tell. (Where another program flushes every file
+    // meanwhile, as sync does, the pages are clean again and the next write moves the times after all.)
+    std::unique_ptr<TSharedMapping> mapping;
     struct TChange {
         const char* Name;
         std::function<void(const std::string&)> Make;
+        std::function<void(const std::string&)> Prepare = nullptr;
     } changes[] = {
+        {"is rewritten through a shared mapping, its size and times kept",
+         [&](const std::string&) { mapping->Write(HostsLines("new", size)); },
+         [&](const std::string& path) { mapping = std::make_unique<TSharedMapping>(path); }},
         {"grows",
          [](const std::string& path) {
              std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -243,9 +302,12 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
         String Editor;
         int Reads;
     } whens[] = {
-        {"during the first of two passes", "old", 1}, {"between the two passes", "old", 5},
-        {"during the second pass", "old", 6},         {"during the only pass of an empty editor", "", 1},
-        {"at the end of the only pass", "", 5},
+        {"during the first of two passes", "old", 1},
+        {"between the two passes", "old", 5},
+        {"during the second pass", "old", 6},
+        {"during the pass that builds an empty editor's text", "", 1},
+        {"at the end of the pass that builds an empty editor's text", "", 5},
+        {"during the pass that checks an empty editor's text", "", 6},
     };
     for (const auto& when : whens)
         for (const auto& change : changes) {
@@ -254,6 +316,9 @@ TEST_F(TextFilesTest, ALoadNeverShowsAFileThatAnotherProgramChangedWhileItReadAs
             WriteBytes(path, before);
             Views.Editor.Text = when.Editor;
             Views.Editor.CapacityAsks = 0;
+            mapping.reset();
+            if (change.Prepare)
+                change.Prepare(path);
             bool changed = false;
             bool loaded = false;
             int reads = 0;
@@ -329,12 +394,49 @@ TEST_F(TextFilesTest, ALoadOfAFileThatKeepsChangingFailsAfterAFewTriesAndKeepsTh
         EXPECT_FALSE(LoadFileToMemo(path));
         EXPECT_EQ(Views.Editor.Text, editor);
         EXPECT_EQ(Views.Status.Text, Stamped(MsgOpenFailed()));
-        EXPECT_LE(rewrites, 6);
+        // Each try reads the file twice, and gives the writer a moment before the next.
+        EXPECT_LE(rewrites, 10);
     }
 }
 
-TEST_F(TextFilesTest, ALoadReadsTheFileOnceIntoAnEmptyEditorAndTwiceIntoOneThatHoldsAText) {
-    // An empty editor equals no file that has bytes, so there is nothing to compare; a text might equal the file's.
+TEST_F(TextFilesTest, ALoadThatMeetsAWriterWaitsLongerBeforeEachNewTryAndLoadsOnceTheWriterIsDone) {
+    if (OnWindows)
+        GTEST_SKIP() << "the load's share mode keeps every writer out";
+    const std::string path = Dir.File("hosts");
+    const String done = HostsLines("done", (2 << 20) + 10);
+    for (const String& editor : {String("kept"), String()}) {
+        SCOPED_TRACE(editor);
+        WriteBytes(path, HostsLines("old", (2 << 20) + 10));
+        Views.Editor.Text = editor;
+        // A writer at work for the load's first four tries, as one that rewrites a large file is for tens of ms;
+        // each of its texts has a size of its own, so that every try sees the change at its first reading's end.
+        int tries = 0;
+        std::vector<int> waits;
+        TScopedOverride pause(PauseInUse());
+        PauseInUse() = [&](int milliseconds) { waits.push_back(milliseconds); };
+        TReadCounter counter;
+        counter.AtEnd = [&] {
+            if (++tries <= 4)
+                WriteBytes(path, tries == 4 ? done : HostsLines("new", (2 << 20) + 10 + tries));
+        };
+        EXPECT_TRUE(LoadFileToMemo(path));
+        EXPECT_TRUE(Views.Editor.Text == NormaliseLineBreaks(done));
+        EXPECT_EQ(Views.Status.Text, Stamped(MsgFileOpened()));
+        // A wait before every try but the first, each of tens of ms and longer than the one before.
+        ASSERT_EQ(waits.size(), 4u);
+        for (std::size_t k = 0; k < waits.size(); ++k) {
+            EXPECT_GE(waits[k], 10);
+            EXPECT_LE(waits[k], 100);
+            if (k > 0) {
+                EXPECT_GT(waits[k], waits[k - 1]);
+            }
+        }
+    }
+}
+
+TEST_F(TextFilesTest, ALoadReadsTheFileTwiceAndSamplesItsStartOnlyForAnEmptyEditor) {
+    // An empty editor equals no file that has bytes, so there is nothing to compare before the text is built; the
+    // second reading then only tells whether the bytes stayed the same. A text might equal the file's.
     const String bytes = HostsLines("old", (2 << 20) + 10);
     WriteBytes(Dir.File("hosts"), bytes);
     struct TCase {
@@ -342,7 +444,7 @@ TEST_F(TextFilesTest, ALoadReadsTheFileOnceIntoAnEmptyEditorAndTwiceIntoOneThatH
         std::size_t Reads;
         /// The start that tells the share of breaks to mend, and so the editor's size.
         std::size_t Sample;
-    } cases[] = {{"", 1, 64 << 10}, {"old", 2, 0}};
+    } cases[] = {{"", 2, 64 << 10}, {"old", 2, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Editor);
         Views.Editor.Text = c.Editor;

@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -58,6 +60,34 @@ TEST(SystemPathTest, ReadsAWindowsPathAsThisSystemNamesIt) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowsPathToSystem(c.Windows), OnWindows ? c.Windows : c.Linux) << c.Windows;
+}
+
+TEST(ByteHashTest, TheSameBytesHashAlikeHoweverTheyAreCutAndAnyChangedByteTellsApart) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 7 + i / 256);
+    const auto hash = [](std::string_view text, std::size_t cut) {
+        TByteHash hash;
+        for (std::size_t at = 0; at < text.size(); at += cut)
+            hash.Add(text.data() + at, std::min(cut, text.size() - at));
+        return hash.Value();
+    };
+    const std::uint64_t whole = hash(bytes, bytes.size());
+    for (std::size_t cut : {1, 3, 7, 8, 9, 31, 32, 33, 100})
+        EXPECT_EQ(hash(bytes, cut), whole) << "pieces of " << cut;
+    for (std::size_t at :
+         {std::size_t(0), std::size_t(5), std::size_t(31), std::size_t(32), std::size_t(500), bytes.size() - 1}) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        EXPECT_NE(hash(changed, 7), whole) << "byte " << at;
+    }
+    // The count is part of the hash: trailing NULs are bytes too, and no bytes are not one NUL.
+    EXPECT_NE(hash(bytes + '\0', 7), whole);
+    EXPECT_NE(hash(std::string(1, '\0'), 1), hash("", 1));
+    // Two words swapped between lanes.
+    std::string swapped = bytes;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 8, swapped.begin() + 8);
+    EXPECT_NE(hash(swapped, 64), whole);
 }
 
 TEST(ReadFileTextTest, ReadsEveryByteOtherThanNulUnchanged) {
@@ -490,6 +520,13 @@ TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
         {"the open fails", {{Open}}, {Refused, Refused, Refused}},
         {"the file cannot be looked at", {{Inspect}}, {Refused, Refused, Refused}},
         {"the old bytes cannot be read", {{Read}}, {Refused, Refused, Saved}},
+        // As on a file system whose reads end before the size that it reports: the bytes beyond are unknown.
+        {"a read of the old bytes ends before the file's size",
+         {{Read, 1, false, TFaultEffect::EndsEarly}},
+         {Refused, Refused, Saved}},
+        {"every read of the old bytes ends before the file's size",
+         {{Read, 1, true, TFaultEffect::EndsEarly}},
+         {Refused, Refused, Saved}},
         // Windows asks again by the name as given, and then leaves a full volume to the reservation and the write.
         {"the room cannot be told", {{Room}}, {RoomUnknown, RoomUnknown, RoomUnknown}},
         {"the room cannot be told by any call", {{Room, 1, true}}, {RoomUnknown, RoomUnknown, RoomUnknown}},
@@ -546,6 +583,90 @@ TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
             }
         }
     }
+}
+
+TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeavesTheNewBytesWhole) {
+    if (OnWindows)
+        GTEST_SKIP() << "the save's share mode keeps every writer out";
+    // Pieces of 1 MB: the new text differs from the old in the second of three, so that the others are neither kept
+    // nor written where nothing else writes the file.
+    const std::string old(3 << 20, 'o');
+    std::string changed = old;
+    changed[(1 << 20) + 100] = 'n';
+    const struct {
+        const char* Name;
+        /// What it writes at the start, and whether it cuts the file to that.
+        std::string Text;
+        bool Shorter;
+        void Write(const std::string& path) const {
+            if (Shorter)
+                WriteBytes(path, Text);
+            else
+                WriteBytesAt(path, 0, Text);
+        }
+    } writers[] = {
+        {"rewrites its start in place, its size kept", "other" + std::string((1 << 20) - 5, 'o'), false},
+        {"writes a shorter text, as cat new > hosts does", std::string(3 << 19, 'x'), true},
+        {"writes a longer text over it", std::string(5 << 20, 'x'), false},
+    };
+    // When the writer comes: at the first call after a read of the old bytes that is not itself a read, which is
+    // the last thing that the save does before its first write; after the first piece, during the compare; or
+    // once the save has asked for room, which it does for the old size that it saw.
+    enum class TWhen { AfterCompare, DuringCompare, AtRoom };
+    const struct {
+        const char* Name;
+        TWhen When;
+        /// Whether it writes at every compare, so that no compare sees the file that the write meets.
+        bool Every;
+    } moments[] = {
+        {"between the compare and the first write", TWhen::AfterCompare, false},
+        {"during the compare", TWhen::DuringCompare, false},
+        {"between every compare and the write after it", TWhen::AfterCompare, true},
+        {"once the room was asked for", TWhen::AtRoom, false},
+    };
+    for (const auto& writer : writers)
+        for (const auto& moment : moments) {
+            SCOPED_TRACE(std::string(writer.Name) + ", " + moment.Name);
+            TTempDir dir;
+            const std::string path = dir.File("hosts");
+            WriteBytes(path, old);
+            // A write a moment later moves the times even where the clock ticks coarsely.
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+            bool refused = false;
+            bool read = false;
+            int reads = 0;
+            int written = 0;
+            {
+                TFileFaults faults([&](std::size_t, const TFileCall& call) -> std::optional<TSystemFault> {
+                    if (call.Step == TFileStep::Write)
+                        read = false;
+                    const bool isRead = call.Step == TFileStep::Read;
+                    const bool now = moment.When == TWhen::DuringCompare ? isRead && ++reads == 2
+                                     : moment.When == TWhen::AtRoom      ? call.Step == TFileStep::Room
+                                                                         : read && !isRead;
+                    if (isRead)
+                        read = true;
+                    if (now && (written == 0 || moment.Every) && written < 10) {
+                        ++written;
+                        read = false;
+                        writer.Write(path);
+                    }
+                    return std::nullopt;
+                });
+                try {
+                    WriteWholeFile(path, changed);
+                } catch (const EFCreateError&) {
+                    refused = true;
+                }
+            }
+            EXPECT_GE(written, 1);
+            // A compare that the writer cut short refuses the save before any write, and the writer's text stays.
+            const bool cutShort = moment.When == TWhen::DuringCompare && writer.Shorter;
+            EXPECT_EQ(refused, cutShort);
+            const std::string now = ReadBytes(path);
+            EXPECT_TRUE(now == (cutShort ? writer.Text : changed))
+                << "the file holds " << now.size() << " bytes of another text";
+        }
 }
 
 TEST(SaveFaultTest, AnyOneFailingCallLeavesTheNewBytesOrTheOldOnes) {

@@ -1,14 +1,18 @@
-// Saves on real file systems with real limits: small, full, copy-on-write, read-only and bind-mounted. The mounts
-// live in a mount namespace of this process's own, so that they end with it whatever happens.
+// Saves on real file systems with real limits: small, full, copy-on-write, read-only, bind-mounted, and a FUSE one
+// whose reads end early. The mounts live in a mount namespace of this process's own, so that they end with it
+// whatever happens.
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -172,4 +177,52 @@ TEST_F(RealFileSystemsTest, AFileBindMountedOverAnotherIsSavedInPlace) {
     EXPECT_EQ(ReadBytes(Hosts()), "10.0.0.1 router\r\n");
     ASSERT_EQ(umount(Hosts().c_str()), 0);
     EXPECT_EQ(ReadBytes(Hosts()), "hidden below the mount");
+}
+
+TEST_F(RealFileSystemsTest, AFileSystemWhoseReadsEndBeforeTheSizeRefusesTheSaveBeforeAnyWrite) {
+#ifndef PLOMRIK_EARLY_END_FS
+    GTEST_SKIP() << "built without libfuse3, which the package libfuse3-dev brings";
+#else
+    if (access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "no /dev/fuse to mount a FUSE file system with";
+    // A file of 3 MB whose reads end after 1 MB, and whose flushes fail: a save that took it for a file of 1 MB
+    // would, on the failed flush, put it back by cutting it to 1 MB.
+    const std::string backing = Dir.File("backing");
+    std::string old;
+    for (int i = 0; old.size() < (std::size_t(3) << 20); ++i)
+        old += "0.0.0.0 blocked-" + std::to_string(i) + ".example\n";
+    WriteBytes(backing, old);
+    const std::string end = std::to_string(1 << 20), mountPoint = Mounted();
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        execl(PLOMRIK_EARLY_END_FS, "EarlyEndFs", backing.c_str(), end.c_str(), mountPoint.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool mounted = WaitUntil(
+        [&] {
+            struct statfs fs {};
+            return statfs(Mounted().c_str(), &fs) == 0 && static_cast<std::uint32_t>(fs.f_type) == 0x65735546u;
+        },
+        std::chrono::seconds(20));
+    if (mounted) {
+        // The file system says 3 MB, and the reads give 1 MB.
+        EXPECT_EQ(std::filesystem::file_size(Hosts()), old.size());
+        const std::string bytes(3 << 19, 'n');
+        try {
+            WriteWholeFile(Hosts(), bytes);
+            ADD_FAILURE() << "the save went ahead";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Code(), 0);
+        } catch (const EFileError& error) {
+            ADD_FAILURE() << "the save began and failed: " << std::strerror(error.Code());
+        }
+        EXPECT_TRUE(ReadBytes(backing) == old) << "the file holds " << ReadBytes(backing).size() << " bytes";
+        umount2(Mounted().c_str(), MNT_DETACH);
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(mounted) << "the FUSE file system was not mounted";
+#endif
 }

@@ -65,14 +65,15 @@ template <TCallKind Kind, class R, class... A>
 void Wrap(std::function<R(A...)>& call, TCallId id, std::type_identity_t<R> failure, const TNext& next) {
     call = [id, failure, next, real = call](A... args) -> R {
         const std::optional<TSystemFault> fault = next(id);
-        if (!fault || (fault->Short && Kind != TCallKind::Transfer))
+        const bool moves = fault && (fault->Short || fault->EndsEarly);
+        if (!fault || (moves && Kind != TCallKind::Transfer))
             return real(args...);
         if constexpr (Kind == TCallKind::Transfer) {
-            if (fault->Short) {
-                // The count is the third argument of every read and write.
+            if (moves) {
+                // The count is the third argument of every read and write; a read of no bytes finds the end.
                 using TCount = std::tuple_element_t<2, std::tuple<A...>>;
                 std::tuple<A...> shortened(args...);
-                std::get<2>(shortened) = std::min<TCount>(std::get<2>(shortened), 1);
+                std::get<2>(shortened) = std::min<TCount>(std::get<2>(shortened), fault->Short ? 1 : 0);
                 return std::apply(real, shortened);
             }
         }
@@ -126,6 +127,8 @@ TFileFaults::TDecide DescribedFaults(std::vector<TFileFault> faults) {
                 return ShortTransfer();
             case TFaultEffect::Unsupported:
                 return FailureOf(UnsupportedCode());
+            case TFaultEffect::EndsEarly:
+                return EarlyEnd();
             }
         }
         return std::nullopt;
@@ -150,9 +153,17 @@ TSystemFault ShortTransfer() {
     return fault;
 }
 
+TSystemFault EarlyEnd() {
+    TSystemFault fault;
+    fault.EndsEarly = true;
+    return fault;
+}
+
 std::string Describe(const TSystemFault& fault) {
     if (fault.Short)
         return "one byte moved";
+    if (fault.EndsEarly)
+        return "the end found early";
     return "error " + std::to_string(fault.Code) + (fault.GoesOn ? " (gone on from)" : "");
 }
 

@@ -31,6 +31,9 @@ struct TSystemFault {
     int Code = 0;
     /// A read or a write that moves one byte only.
     bool Short = false;
+    /// A read that finds the end and moves nothing, as on a file system whose reads end before the size it
+    /// reports; the code that the operation reports is then 0, its own.
+    bool EndsEarly = false;
     /// The file services go on as though the call had worked: they make it again, or do without it.
     bool GoesOn = false;
     /// Another copy holds the file: a file that the save made is left to it, empty.
@@ -45,6 +48,8 @@ struct TSystemFault {
 TSystemFault FailureOf(int code, bool goesOn = false);
 /// A read or a write that moves one byte only, which the file services go on from.
 TSystemFault ShortTransfer();
+/// A read that moves nothing, as though the file ended there.
+TSystemFault EarlyEnd();
 
 /// The fault's description, for test messages.
 std::string Describe(const TSystemFault& fault);
@@ -64,6 +69,8 @@ enum class TFaultEffect {
     Short,
     /// The file system cannot do what the call asks.
     Unsupported,
+    /// A read finds the end before the file's size.
+    EndsEarly,
 };
 
 /// Names calls of one step: the Nth (1 for the first) or, with Onward, that one and every later one.
