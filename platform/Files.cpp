@@ -274,6 +274,18 @@ String TTextFile::Start(std::size_t count) const {
     return bytes;
 }
 
+std::uint64_t TTextFile::TextBound() const {
+    const std::uint64_t size = FFile->Size();
+    // A file without a size tells nothing of its holes.
+    if (size == 0)
+        return 0;
+    const auto data = FFile->DataAfter(0);
+    // A file that starts with a hole starts with a NUL.
+    if (!data || data->first != 0)
+        return 0;
+    return std::min(size, data->second);
+}
+
 bool TTextFile::Unchanged(const TNulReport& read) const {
     // A read that ends before the size seen at open met a file cut short meanwhile, or a file system whose reads
     // end early: either way, not the whole file.
