@@ -75,19 +75,20 @@ std::size_t AddressSpaceInUse() {
     return 0;
 }
 
-/// A hosts file's text and how far its NULs go on after it.
+/// A hosts file's text, and the NULs after it: 4 GiB of holes, or written out in full.
 struct TNulTailCase {
     const char* Name;
     int Lines;
+    bool Sparse;
 };
 
 class MainFormNulTailTest : public TMainFormFixture, public testing::WithParamInterface<TNulTailCase> {};
 
 } // namespace
 
-// A file's size says nothing of its text where NULs follow the text: 4 GiB of holes after a few lines would have the
-// editor made a GiB large, for a text of KB.
-TEST_P(MainFormNulTailTest, AShortTextBeforeASparseNulTailLoadsInTheRoomOfTheText) {
+// A file's size says nothing of its text where NULs follow the text: 4 GiB of holes or 400 MB of NULs after a few
+// lines would have the editor made hundreds of MB large, for a text of KB.
+TEST_P(MainFormNulTailTest, AShortTextBeforeANulTailLoadsInTheRoomOfTheText) {
     if (UnderAddressSanitizer)
         GTEST_SKIP() << "under AddressSanitizer an exhausted memory aborts the process";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -96,7 +97,15 @@ TEST_P(MainFormNulTailTest, AShortTextBeforeASparseNulTailLoadsInTheRoomOfTheTex
     for (int i = 0; i < GetParam().Lines; ++i)
         text += "0.0.0.0 ads-" + std::to_string(i) + ".tracker-network.example\n";
     WriteHosts(text);
-    std::filesystem::resize_file(HostsFile(), std::uintmax_t(4) << 30);
+    if (GetParam().Sparse) {
+        std::filesystem::resize_file(HostsFile(), std::uintmax_t(4) << 30);
+    } else {
+        // More NULs than the limit below leaves room for, each of them on the disk.
+        std::ofstream tail(HostsFile(), std::ios::binary | std::ios::app);
+        const std::string nuls(std::size_t(1) << 20, '\0');
+        for (int mb = 0; mb < 400; ++mb)
+            tail << nuls;
+    }
     const auto load = [&] {
         // Room for the text many times over, and for no editor sized by the file.
         struct rlimit limit {};
@@ -115,9 +124,11 @@ TEST_P(MainFormNulTailTest, AShortTextBeforeASparseNulTailLoadsInTheRoomOfTheTex
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MainFormNulTailTest,
-                         // 25 KB, whose NUL the first look at the file meets; 700 KB, whose first hole bounds it.
-                         testing::Values(TNulTailCase{"NulInTheFirstBytes", 550},
-                                         TNulTailCase{"NulAtTheFirstHole", 16000}),
+                         // 25 KB, whose NUL the first look at the file meets; 700 KB, whose first hole bounds it,
+                         // or whose first NUL is looked for where the file ends in NULs.
+                         testing::Values(TNulTailCase{"NulInTheFirstBytes", 550, true},
+                                         TNulTailCase{"NulAtTheFirstHole", 16000, true},
+                                         TNulTailCase{"NulTailWrittenOut", 16000, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
