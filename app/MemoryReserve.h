@@ -6,7 +6,8 @@ class TApplication;
 
 /// The room held back from the start, sized so that a file dialog, the error box and a repaint find room in it:
 /// with the address space capped at its use, 64 MB left the toolkit waiting for a painting thread that it could not
-/// make, and 128 MB saw every dialog, the boxes and a save through. Untouched, it costs no memory.
+/// make, and 128 MB saw every dialog, the boxes and a save through. Untouched, it costs no memory; on Windows it is
+/// commit charge, as that is where memory runs out there.
 constexpr std::size_t EmergencyReserveSize = std::size_t(128) << 20;
 
 /// Holds an emergency reserve of address space while it lives. The first allocation that fails gives the reserve

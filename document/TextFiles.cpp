@@ -190,18 +190,24 @@ constexpr int RetryWaitMilliseconds = 25;
 constexpr std::size_t SampleSize = 64 << 10;
 
 /// The length of the file's text with its breaks made CR LF, told from the breaks of its first bytes: the editor
-/// is made that large at once, as growing it on the way would copy the whole text and hold it twice meanwhile.
+/// is made that large at once, as growing it on the way would copy the whole text and hold it twice meanwhile. The
+/// text is no longer than the bytes before the file's first NUL: a sample that holds the NUL gives its length, and
+/// a file of holes is measured by the data before the first, not by its size, so that a short text with a NUL tail
+/// of gigabytes takes the room of the text.
 std::size_t EstimatedLength(const TTextFile& file, std::size_t capacity) {
     const std::uint64_t size = file.Size();
     String start = file.Start(static_cast<std::size_t>(std::min<std::uint64_t>(size, SampleSize)));
-    start.resize(std::min(start.size(), start.find('\0')));
-    std::uint64_t estimate = size;
-    if (!start.empty()) {
-        const TBreakCount count = CountBreaks(start);
-        const std::uint64_t missing = count.LineFeeds + count.CarriageReturns - 2 * count.Pairs;
-        // A margin for lines that come out longer than the first ones: a little room is cheaper than a copy.
-        estimate += size * missing / start.size() + size / 64;
-    }
+    const std::size_t nul = start.find('\0');
+    start.resize(std::min(start.size(), nul));
+    const TBreakCount count = CountBreaks(start);
+    const std::uint64_t missing = count.LineFeeds + count.CarriageReturns - 2 * count.Pairs;
+    if (nul != String::npos)
+        return static_cast<std::size_t>(std::min<std::uint64_t>(start.size() + missing, capacity));
+    const std::uint64_t bound = std::max<std::uint64_t>(start.size(), file.TextBound());
+    std::uint64_t estimate = bound;
+    // A margin for lines that come out longer than the first ones: a little room is cheaper than a copy.
+    if (!start.empty())
+        estimate += bound * missing / start.size() + bound / 64;
     return static_cast<std::size_t>(std::min<std::uint64_t>(estimate, capacity));
 }
 

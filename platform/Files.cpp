@@ -408,6 +408,35 @@ String TTextFile::Start(std::size_t count) const {
     return bytes;
 }
 
+std::uint64_t TTextFile::TextBound() const {
+    const std::uint64_t size = FFile->Size();
+    // A file without a size tells nothing of its holes.
+    if (size == 0)
+        return 0;
+    const auto data = FFile->DataAfter(0);
+    // A file that starts with a hole starts with a NUL.
+    if (!data || data->first != 0)
+        return 0;
+    const std::uint64_t end = std::min(size, data->second);
+    // Data that ends in a NUL, as a NUL tail written out in full does, has the text's end before that: the first
+    // NUL is looked for, a read of the text and no more. Text ends in other bytes, and is never read twice here.
+    char last = 1;
+    if (FFile->ReadAt(&last, 1, end - 1) != 1 || last != '\0')
+        return end;
+    TByteBuffer piece(static_cast<std::size_t>(std::min<std::uint64_t>(end, ReadPiece)));
+    for (std::uint64_t offset = 0; offset < end;) {
+        const std::int64_t got = FFile->ReadAt(
+            piece.Data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece.Size(), end - offset)), offset);
+        // The load's own reads tell of a failure; the bound stays as the data gives it.
+        if (got <= 0)
+            return end;
+        if (const auto* nul = static_cast<const char*>(std::memchr(piece.Data(), '\0', static_cast<std::size_t>(got))))
+            return offset + static_cast<std::uint64_t>(nul - piece.Data());
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return end;
+}
+
 bool TTextFile::Unchanged(const TNulReport& read) const {
     // A read that ends before the size seen at open met a file cut short meanwhile, or a file system whose reads
     // end early: either way, not the whole file.

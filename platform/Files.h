@@ -74,6 +74,10 @@ public:
     std::size_t Size() const;
     /// Up to count bytes from the start, fewer where the file ends first, NULs and all; throws EReadError.
     String Start(std::size_t count) const;
+    /// The offset by which the text has met its first NUL at the latest: the end of the data that the file starts
+    /// with where the system tells its holes (a hole reads as NULs), the size otherwise; where that data ends in a
+    /// NUL, the first NUL itself, found by reading up to it. A read that fails leaves the bound where the data ends.
+    std::uint64_t TextBound() const;
     /// Whether the file is as it was when it was opened, and the read that gave the report saw all of it: its
     /// size and change time are the same, its name still leads to it, and the read ended at its size (a file of
     /// size 0 may end anywhere). false means that another program changed the file while it was read.

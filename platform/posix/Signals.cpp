@@ -2,18 +2,22 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
+/// Every signal whose default action ends the process. SIGKILL and SIGSTOP cannot be held, and SIGXFSZ is ignored
+/// instead; the C library keeps its own signals (those of thread cancelling) out of a full set. A fault of the
+/// program's own (SIGSEGV, SIGBUS, SIGFPE, SIGILL) is delivered by the system whether it is held or not: only the
+/// same signal sent by another process waits.
 sigset_t TerminationSignals() {
     sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGHUP);
+    sigfillset(&signals);
+    for (const int goesOn : {SIGKILL, SIGSTOP, SIGXFSZ, SIGCHLD, SIGCONT, SIGURG, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU})
+        sigdelset(&signals, goesOn);
     return signals;
 }
 

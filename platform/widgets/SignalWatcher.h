@@ -2,8 +2,9 @@
 
 #include <memory>
 
-/// Ends the program when SIGTERM, SIGINT or SIGHUP arrives, as their default action would, but only between two
-/// events of the message loop: a save runs to its end inside one event, so no such signal can cut it short.
+/// Ends the program when a signal that ends it arrives (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and every other but
+/// SIGKILL and SIGSTOP), as its default action would, but only between two events of the message loop: a save runs
+/// to its end inside one event, so no such signal can cut it short.
 /// It hears them only where they were blocked at the start (SetUpProcessSignals); elsewhere they act as always.
 class TSignalWatcher {
 public:

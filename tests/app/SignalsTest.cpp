@@ -1,4 +1,5 @@
-// The program's signals: SIGTERM, SIGINT and SIGHUP end it as they always do, but never in the middle of a save.
+// The program's signals: every signal whose default action ends a program ends it as always, but never in the middle of
+// a save.
 #include "platform/Signals.h"
 #include "app/Run.h"
 #include "platform/Exception.h"
@@ -7,6 +8,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/qt/Form.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 
@@ -22,9 +24,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +71,12 @@ public:
 
 TSavingForm* SavingForm = nullptr;
 
+/// Signals such as SIGQUIT and SIGSEGV end a program with a core file, which the tests' programs need not leave.
+void NoCoreFiles() {
+    const struct rlimit none {};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
 /// Runs the program's start-up in a child with a form of the test's; the child's status, and whether it reported.
 struct TOutcome {
     int Status = 0;
@@ -80,6 +90,7 @@ TOutcome RunChild(int signal, const std::string& path, bool signalFromOutside) {
     pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
+        NoCoreFiles();
         SetUpProcessSignals();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         SavePath = path;
@@ -100,13 +111,36 @@ TOutcome RunChild(int signal, const std::string& path, bool signalFromOutside) {
     return outcome;
 }
 
-const int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+/// Every signal whose default action ends a program, but SIGKILL and SIGSTOP, which no program can hold, and
+/// SIGXFSZ, which the program ignores: a row each.
+const int TerminationSignals[] = {SIGTERM,   SIGINT,  SIGHUP, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT, SIGTRAP, SIGABRT, SIGSYS,  SIGILL};
+
+/// The signals of a fault, which AddressSanitizer takes for its own report whoever sends them.
+const int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE};
+
+/// The real-time signals, whose default action ends a program too, by number.
+std::vector<int> RealTimeSignals() { return {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2, SIGRTMAX}; }
+
+std::vector<int> AllTerminationSignals() {
+    std::vector<int> all(std::begin(TerminationSignals), std::end(TerminationSignals));
+    if (!UnderAddressSanitizer)
+        all.insert(all.end(), std::begin(FaultSignals), std::end(FaultSignals));
+    for (const int signal : RealTimeSignals())
+        all.push_back(signal);
+    return all;
+}
+
+/// The name of a signal for a row's trace.
+std::string SignalName(int signal) {
+    return signal >= SIGRTMIN ? "SIGRTMIN+" + std::to_string(signal - SIGRTMIN) : strsignal(signal);
+}
 
 } // namespace
 
 TEST(SignalsTest, ATerminationSignalDuringASaveEndsTheProgramRightAfterIt) {
-    for (int signal : TerminationSignals) {
-        SCOPED_TRACE(strsignal(signal));
+    for (int signal : AllTerminationSignals()) {
+        SCOPED_TRACE(SignalName(signal));
         TTempDir dir;
         WriteBytes(dir.File("hosts"), OldBytes);
         const TOutcome outcome = RunChild(signal, dir.File("hosts"), false);
@@ -118,8 +152,8 @@ TEST(SignalsTest, ATerminationSignalDuringASaveEndsTheProgramRightAfterIt) {
 }
 
 TEST(SignalsTest, ATerminationSignalOutsideASaveEndsTheProgramAtOnce) {
-    for (int signal : TerminationSignals) {
-        SCOPED_TRACE(strsignal(signal));
+    for (int signal : AllTerminationSignals()) {
+        SCOPED_TRACE(SignalName(signal));
         const TOutcome outcome = RunChild(signal, "", true);
         ASSERT_TRUE(outcome.Reported);
         ASSERT_TRUE(WIFSIGNALED(outcome.Status)) << "exit status " << WEXITSTATUS(outcome.Status);
@@ -164,45 +198,51 @@ bool RestsInEventLoop(const std::string& task) {
 
 } // namespace
 
-TEST(SignalsTest, TheProgramBlocksTerminationSignalsInEveryThreadAndIgnoresTheFileSizeSignal) {
-    TTempDir drive;
-    const std::string hosts = drive.Path() + "/Windows/System32/drivers/etc/hosts";
-    std::filesystem::create_directories(drive.Path() + "/Windows/System32/drivers/etc");
-    WriteBytes(hosts, "127.0.0.1 localhost\r\n");
-    const int loads = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(loads, 0);
-    ASSERT_GE(inotify_add_watch(loads, hosts.c_str(), IN_CLOSE_NOWRITE), 0);
-    pid_t program = fork();
-    if (program == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("SystemDrive", drive.Path().c_str(), 1);
-        execl(PLOMRIK_EXECUTABLE, PLOMRIK_EXECUTABLE, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const std::string proc = "/proc/" + std::to_string(program);
-    const unsigned long long termination = Bit(SIGTERM) | Bit(SIGINT) | Bit(SIGHUP);
-    // The program loads the hosts file as it makes its window, after it has set its mask in main.
-    pollfd loaded{loads, POLLIN, 0};
-    EXPECT_EQ(poll(&loaded, 1, 30000), 1) << "the program did not load the hosts file";
-    close(loads);
-    EXPECT_EQ(StatusMask(proc + "/status", "SigBlk").value_or(0) & termination, termination);
-    // Qt's threads come up as the window is first painted, which ends before the user-interface thread rests in
-    // its event loop.
-    EXPECT_TRUE(WaitUntil(
-        [&] { return TaskCount(proc) > 1 && RestsInEventLoop(proc + "/task/" + std::to_string(program)); }, 30s))
-        << "the program's threads did not come up";
-    int threads = 0;
-    for (const auto& task : std::filesystem::directory_iterator(proc + "/task")) {
-        ++threads;
-        const std::string status = task.path().string() + "/status";
-        EXPECT_EQ(StatusMask(status, "SigBlk").value_or(0) & termination, termination) << status;
-    }
-    EXPECT_GT(threads, 0);
-    EXPECT_NE(StatusMask(proc + "/status", "SigIgn").value_or(0) & Bit(SIGXFSZ), 0u);
+TEST(SignalsTest, TheRealProgramHoldsEveryTerminationSignalInEveryThreadAndEndsByItWhenNoSaveRuns) {
+    unsigned long long termination = 0;
+    for (const int signal : AllTerminationSignals())
+        termination |= Bit(signal);
+    for (const int signal : AllTerminationSignals()) {
+        SCOPED_TRACE(SignalName(signal));
+        TTempDir drive;
+        const std::string hosts = drive.Path() + "/Windows/System32/drivers/etc/hosts";
+        std::filesystem::create_directories(drive.Path() + "/Windows/System32/drivers/etc");
+        WriteBytes(hosts, "127.0.0.1 localhost\r\n");
+        const int loads = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(loads, 0);
+        ASSERT_GE(inotify_add_watch(loads, hosts.c_str(), IN_CLOSE_NOWRITE), 0);
+        pid_t program = fork();
+        if (program == 0) {
+            NoCoreFiles();
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("SystemDrive", drive.Path().c_str(), 1);
+            execl(PLOMRIK_EXECUTABLE, PLOMRIK_EXECUTABLE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string proc = "/proc/" + std::to_string(program);
+        // The program opens the hosts file once to choose its heap, before it sets its mask, and loads it as it
+        // makes its window.
+        pollfd loaded{loads, POLLIN, 0};
+        EXPECT_EQ(poll(&loaded, 1, 30000), 1) << "the program did not open the hosts file";
+        close(loads);
+        // Qt's threads come up as the window is first painted, which ends before the user-interface thread rests in
+        // its event loop.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return TaskCount(proc) > 1 && RestsInEventLoop(proc + "/task/" + std::to_string(program)); }, 30s))
+            << "the program's threads did not come up";
+        int threads = 0;
+        for (const auto& task : std::filesystem::directory_iterator(proc + "/task")) {
+            ++threads;
+            const std::string status = task.path().string() + "/status";
+            EXPECT_EQ(StatusMask(status, "SigBlk").value_or(0) & termination, termination) << status;
+        }
+        EXPECT_GT(threads, 0);
+        EXPECT_NE(StatusMask(proc + "/status", "SigIgn").value_or(0) & Bit(SIGXFSZ), 0u);
 
-    kill(program, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(program, &status, 0), program);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        kill(program, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
 }

@@ -442,9 +442,10 @@ TEST_F(TextFilesTest, ALoadReadsTheFileTwiceAndSamplesItsStartOnlyForAnEmptyEdit
     struct TCase {
         String Editor;
         std::size_t Reads;
-        /// The start that tells the share of breaks to mend, and so the editor's size.
+        /// The start that tells the share of breaks to mend, and so the editor's size, and the last byte, which
+        /// tells that no NUL tail follows the text.
         std::size_t Sample;
-    } cases[] = {{"", 2, 64 << 10}, {"old", 2, 0}};
+    } cases[] = {{"", 2, (64 << 10) + 1}, {"old", 2, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Editor);
         Views.Editor.Text = c.Editor;

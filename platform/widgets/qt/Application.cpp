@@ -13,11 +13,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -54,6 +56,23 @@ public:
 /// with one: the first fill of many spans, the editor's scroll bars, started all of them in the middle of that frame.
 int PaintThreads = 0;
 
+/// Has Qt's pool of threads, which the raster engine hands the parts of a large fill or image conversion to before
+/// it waits for every part, make count threads now and keep them for the whole run. A thread that the pool cannot
+/// make leaves its part undone and the painter waiting for ever, which is how memory that ran out froze the window;
+/// made while there is room and never let go, the threads are there when there is none, and painting makes none.
+void KeepPaintThreads(int count) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    // An idle thread would otherwise end after half a minute, to be made anew by the next fill.
+    pool.setExpiryTimeout(-1);
+    pool.setMaxThreadCount(count);
+    // Each task holds its thread until all of them are handed out, so that the pool makes a thread for each one
+    // rather than giving the next to a thread that is done. The painter's parts are queued behind them meanwhile.
+    auto handedOut = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i)
+        pool.start([handedOut] { handedOut->acquire(); });
+    handedOut->release(count);
+}
+
 /// Gives the windows their icon, and the painting its threads, once the main form's first frame is drawn: looking
 /// the icon up in the icon theme, loading the SVG plugins and drawing it at each size would otherwise come before
 /// that frame.
@@ -64,8 +83,8 @@ public:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, [] {
-                if (PaintThreads > 0)
-                    QThreadPool::globalInstance()->setMaxThreadCount(PaintThreads);
+                if (PaintThreads > 1)
+                    KeepPaintThreads(PaintThreads);
                 // The icon theme's, as the desktop entry names it, and where the theme lacks it the program's own.
                 QApplication::setWindowIcon(
                     QIcon::fromTheme(QStringLiteral(PLOMRIK_ID), QIcon(QStringLiteral(":/plomrik/plomrik.svg"))));
@@ -170,7 +189,7 @@ TApplication::TImpl::TImpl(const QString& translations) {
     FSessionBus = ConnectSessionBusBeside();
     LoadQtTranslations(*FQt, translations);
     PaintThreads = QThreadPool::globalInstance()->maxThreadCount();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    KeepPaintThreads(1);
     // The style that Qt chose for the platform, as it is, under one that defers an icon.
     QApplication::setStyle(new TDeferredIconStyle(QApplication::style()));
     // The desktop entry's name, so that a dock matches the window to the entry: on Wayland it is the window's

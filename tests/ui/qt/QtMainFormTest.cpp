@@ -9,6 +9,7 @@
 #include "platform/widgets/qt/Menus.h"
 #include "platform/widgets/qt/StatusBar.h"
 #include "tests/support/Locales.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/ui/MainFormFixture.h"
 #include "tests/ui/StatusFontSizes.h"
 #include "ui/Main.h"
@@ -28,6 +29,12 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <sys/resource.h>
 
 // Qt gives an active window's first control the focus when the window has chosen none, which would hide a window
 // that never chose the editor; so the choice is read before the window is shown.
@@ -58,6 +65,73 @@ TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
     ASSERT_TRUE(LoadFileToMemo(HostsPath));
     EXPECT_EQ(caretLine(), 0);
 }
+
+namespace {
+
+/// The process's address space in use, in bytes.
+std::size_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+/// A hosts file's text, and the NULs after it: 4 GiB of holes, or written out in full.
+struct TNulTailCase {
+    const char* Name;
+    int Lines;
+    bool Sparse;
+};
+
+class MainFormNulTailTest : public TMainFormFixture, public testing::WithParamInterface<TNulTailCase> {};
+
+} // namespace
+
+// A file's size says nothing of its text where NULs follow the text: 4 GiB of holes or 400 MB of NULs after a few
+// lines would have the editor made hundreds of MB large, for a text of KB.
+TEST_P(MainFormNulTailTest, AShortTextBeforeANulTailLoadsInTheRoomOfTheText) {
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "under AddressSanitizer an exhausted memory aborts the process";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // LF alone, so that the length that the editor is made with is the text's after its breaks are mended.
+    String text;
+    for (int i = 0; i < GetParam().Lines; ++i)
+        text += "0.0.0.0 ads-" + std::to_string(i) + ".tracker-network.example\n";
+    WriteHosts(text);
+    if (GetParam().Sparse) {
+        std::filesystem::resize_file(HostsFile(), std::uintmax_t(4) << 30);
+    } else {
+        // More NULs than the limit below leaves room for, each of them on the disk.
+        std::ofstream tail(HostsFile(), std::ios::binary | std::ios::app);
+        const std::string nuls(std::size_t(1) << 20, '\0');
+        for (int mb = 0; mb < 400; ++mb)
+            tail << nuls;
+    }
+    const auto load = [&] {
+        // Room for the text many times over, and for no editor sized by the file.
+        struct rlimit limit {};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = AddressSpaceInUse() + (std::size_t(300) << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        TMainForm& form = CreateWindow();
+        const String expected = NormaliseLineBreaks(text);
+        const bool loaded = form.StatusBar->SimpleText() == Stamped(MsgFileOpened());
+        const bool whole = form.HostsMemo->Text() == expected;
+        std::fprintf(stderr, "load %s, text %s\n", loaded ? "done" : "failed", whole ? "whole" : "not whole");
+        std::fflush(stderr);
+        std::_Exit(loaded && whole ? 0 : 1);
+    };
+    EXPECT_EXIT(load(), testing::ExitedWithCode(0), "load done, text whole");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MainFormNulTailTest,
+                         // 25 KB, whose NUL the first look at the file meets; 700 KB, whose first hole bounds it,
+                         // or whose first NUL is looked for where the file ends in NULs.
+                         testing::Values(TNulTailCase{"NulInTheFirstBytes", 550, true},
+                                         TNulTailCase{"NulAtTheFirstHole", 16000, true},
+                                         TNulTailCase{"NulTailWrittenOut", 16000, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainFormTest, APointerOverTheMenuLeavesTheStatusLine) {
     WriteHosts("x");
