@@ -14,9 +14,9 @@ build="cmake make g++ qt6-base-dev libqscintilla2-qt6-dev libfontconfig-dev qt6-
 # offscreen platform; btrfs for the real file system tests; for the screen-reader test, a private session bus
 # (dbus-run-session, dbus-send), the assistive-technology bus and its registry, the AT-SPI client library for
 # Python, and xdotool for the typed key; xcb's headers for the benchmark's round trip to the X server after a
-# first frame.
+# first frame; strace, which counts the program's execs over a large hosts file.
 tests="libgtest-dev locales xvfb xauth libx11-dev libxcb1-dev openbox fonts-dejavu-core btrfs-progs dbus-daemon
-    dbus-bin at-spi2-core python3-pyatspi xdotool"
+    dbus-bin at-spi2-core python3-pyatspi xdotool strace"
 # Package and its test: the icon's renders, the desktop entry's and metadata's checks, the man page, file
 # watching and file types, the .deb tools and lintian.
 package="librsvg2-bin desktop-file-utils appstream man-db inotify-tools file dpkg-dev lintian"
