@@ -272,8 +272,14 @@ void TMemoEditor::NoteModification(int position, int type, const char* text, int
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
     ++FEdits;
-    if ((type & SC_MOD_BEFOREINSERT) && FAscii && length > 0)
-        FAscii = text && IsAscii(std::string_view(text, static_cast<std::size_t>(length)));
+    // The insertion before this change is in the document by now.
+    const bool ascii = IsAsciiText();
+    if ((type & SC_MOD_BEFOREINSERT) && length > 0 && ascii) {
+        if (text)
+            FAscii = IsAscii(std::string_view(text, static_cast<std::size_t>(length)));
+        else
+            FUnchecked = {position, length, static_cast<long>(Length())};
+    }
     // A removal of the whole text, by the user or a redo, is taken back by the undo that puts text into the empty
     // document again.
     if ((type & SC_MOD_BEFOREDELETE) && !(type & SC_PERFORMED_UNDO) && position == 0 && length > 0 &&
@@ -281,6 +287,23 @@ void TMemoEditor::NoteModification(int position, int type, const char* text, int
         ++FRemovals;
     else if ((type & SC_MOD_BEFOREINSERT) && (type & SC_PERFORMED_UNDO) && Length() == 0 && FRemovals > 0)
         --FRemovals;
+}
+
+bool TMemoEditor::IsAsciiText() const {
+    if (FUnchecked.Before >= 0) {
+        const TUnchecked unchecked = std::exchange(FUnchecked, TUnchecked{});
+        if (static_cast<long>(Length()) == unchecked.Before + unchecked.Length) {
+            const auto* bytes = reinterpret_cast<const char*>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(unchecked.Position), unchecked.Length));
+            FAscii = bytes && IsAscii(std::string_view(bytes, static_cast<std::size_t>(unchecked.Length)));
+        }
+    }
+    return FAscii;
+}
+
+void TMemoEditor::SetAsciiText(bool ascii) {
+    FUnchecked = TUnchecked{};
+    FAscii = ascii;
 }
 
 std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
@@ -300,6 +323,7 @@ bool TMemoEditor::TakeDocument(void* document) {
         return false;
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+    FCharacters.Clear();
     CreateDocumentModes();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -471,7 +495,7 @@ std::string_view TMemo::TextBytes(String& storage) const {
     const std::string_view bytes(
         static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)), length);
     // ASCII is its own ANSI.
-    if (FImpl->FAscii || IsAscii(bytes))
+    if (FImpl->IsAsciiText() || IsAscii(bytes))
         return bytes;
     storage = Utf8ToAnsi(bytes);
     return storage;
@@ -561,6 +585,6 @@ bool TMemo::TNewText::Commit() {
     state.Loader = nullptr;
     if (!state.Memo.TakeDocument(document))
         return false;
-    state.Memo.FAscii = state.Ascii;
+    state.Memo.SetAsciiText(state.Ascii);
     return true;
 }
