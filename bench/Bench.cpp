@@ -512,9 +512,9 @@ void MeasureTyping(const std::string& label, const std::string& folder, const st
     LoadFileToMemo(path);
     memo.setFocus();
     memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    // The first screen of the text is painted before any key, as a user sees it; the events that the load left for
-    // the event loop wait for the first key when handleLoad is false.
-    memo.viewport()->repaint();
+    // The window with the first screen of the text is painted before any key, as a user sees it; the events that the
+    // load left for the event loop wait for the first key when handleLoad is false.
+    memo.window()->repaint();
     if (handleLoad)
         QApplication::processEvents();
     // What waits for the event loop after the keys, such as the events of an assistive technology, counts too.
