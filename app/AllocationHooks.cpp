@@ -1,8 +1,11 @@
-// The C library's malloc, calloc, realloc and pthread_create, each tried once more after the emergency reserve is
-// given up when it fails. The toolkit allocates most of what it paints with malloc and uses it unchecked, and waits
-// for ever on a painting thread that could not be made: a failure there never reaches the new handler. Each call
-// goes on to the library's own, so that its free and the rest of its family match every block.
+// The C library's malloc, calloc and realloc, each tried once more after the emergency reserve is given up when it
+// fails, and pthread_create likewise. The toolkit allocates most of what it paints with malloc and uses it
+// unchecked, and waits for ever on a painting thread that could not be made: a failure there never reaches the new
+// handler. A large block is advised for huge pages as it is handed out, the editor's document and line index among
+// them, before anything touches it. Each call goes on to the library's own, so that its free and the rest of its
+// family match every block.
 #include "app/MemoryReserve.h"
+#include "platform/Memory.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -19,6 +22,8 @@ void* malloc(std::size_t size) {
     void* block = __libc_malloc(size);
     if (!block && size && GiveUpEmergencyReserve())
         block = __libc_malloc(size);
+    if (block)
+        AdviseLargeBlock(block, size);
     return block;
 }
 
@@ -26,6 +31,8 @@ void* calloc(std::size_t count, std::size_t size) {
     void* block = __libc_calloc(count, size);
     if (!block && count && size && GiveUpEmergencyReserve())
         block = __libc_calloc(count, size);
+    if (block)
+        AdviseLargeBlock(block, count * size);
     return block;
 }
 
@@ -33,6 +40,8 @@ void* realloc(void* block, std::size_t size) {
     void* moved = __libc_realloc(block, size);
     if (!moved && size && GiveUpEmergencyReserve())
         moved = __libc_realloc(block, size);
+    if (moved)
+        AdviseLargeBlock(moved, size);
     return moved;
 }
 

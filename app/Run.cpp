@@ -1,27 +1,11 @@
 #include "app/Run.h"
 
 #include "app/MemoryReserve.h"
-#include "document/HostsLocation.h"
-#include "platform/Files.h"
-#include "platform/Memory.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/SignalWatcher.h"
 #include "ui/Main.h"
 
 #include <exception>
-
-void RunWithHeapForHostsFile(char** argv) {
-    // Starting anew links the toolkit's libraries a second time, about 20 ms, which only a hosts file of tens of MB
-    // wins back on its load. A file that cannot be opened now is the load's to report: the program goes on as it is.
-    std::size_t size = 0;
-    try {
-        size = TTextFile(GetHostsFileName()).Size();
-    } catch (...) {
-        return;
-    }
-    if (size >= HugePageHostsSize)
-        RunWithHugePageHeap(argv);
-}
 
 void CreateMainForm(TApplication& application) { application.CreateForm(MainForm); }
 

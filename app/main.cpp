@@ -1,9 +1,7 @@
 #include "app/Run.h"
 #include "platform/Signals.h"
 
-int main(int, char** argv) {
-    // First of all, as it may start the program anew.
-    RunWithHeapForHostsFile(argv);
+int main() {
     // Before the toolkit starts a thread of its own, as each thread takes the signal mask of the one that starts it.
     SetUpProcessSignals();
     return RunProgram();

@@ -11,6 +11,8 @@ void ReserveRoom(String& text, std::size_t size) {
     AdviseLargeRoom(text.data(), size);
 }
 
+void AdviseLargeBlock(void* block, std::size_t size) { AdviseLargeRoom(static_cast<char*>(block), size); }
+
 TByteBuffer::TByteBuffer(std::size_t size) : FData(static_cast<char*>(std::malloc(size ? size : 1))), FSize(size) {
     if (!FData)
         throw std::bad_alloc();

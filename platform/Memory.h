@@ -9,6 +9,10 @@
 /// time costs more than reading them.
 void ReserveRoom(String& text, std::size_t size);
 
+/// Advises the system on a block of the heap just allocated, which a large one asks for huge pages: the editor fills
+/// tens of MB as soon as it has them at a million lines, and in 4 KB pages that is the largest single cost of a load.
+void AdviseLargeBlock(void* block, std::size_t size);
+
 /// Room for bytes that are written before they are read: not cleared, and in huge pages when large.
 class TByteBuffer {
 public:
@@ -29,11 +33,6 @@ private:
     char* FData = nullptr;
     std::size_t FSize = 0;
 };
-
-/// Starts the program anew, at most once, with the C library's heap in huge pages where it has such a switch (on
-/// glibc the tunable glibc.malloc.hugetlb); returns when it does not. argv is main's, ending with null. The editor
-/// fills tens of MB as soon as it has them at a million lines, and 4 KB pages make that the largest cost of a load.
-void RunWithHugePageHeap(char** argv);
 
 /// Has every thread allocate from one heap, where the C library would give each thread a heap of its own; each
 /// such heap takes tens of MB of address space at once, which would swallow an emergency reserve at its first use.

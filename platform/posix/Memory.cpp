@@ -2,13 +2,9 @@
 #include "platform/SystemServices.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <string_view>
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
@@ -34,29 +30,6 @@ void* MapReserve(std::size_t size) {
 }
 
 void UnmapReserve(void* reserve, std::size_t size) { munmap(reserve, size); }
-
-void RunWithHugePageHeap(char** argv) {
-#ifdef __GLIBC__
-    // The C library reads its tunables once, before the program's first line: the program starts itself anew with
-    // the tunable in its environment, unless it is there already (from that start, or set by the user).
-    constexpr std::string_view Name = "glibc.malloc.hugetlb=";
-    const char* given = std::getenv("GLIBC_TUNABLES");
-    const std::string old = given ? given : "";
-    if (old.find(Name) != std::string::npos)
-        return;
-    const std::string tunables = (old.empty() ? "" : old + ":") + std::string(Name) + "1";
-    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0)
-        return;
-    execv("/proc/self/exe", argv);
-    // Without /proc the program runs on as it is, with the environment that it was given.
-    if (given)
-        setenv("GLIBC_TUNABLES", old.c_str(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
-#else
-    (void)argv;
-#endif
-}
 
 void ShareOneHeap() {
 #ifdef __GLIBC__

@@ -15,8 +15,5 @@ void* MapReserve(std::size_t size) { return VirtualAlloc(nullptr, size, MEM_RESE
 
 void UnmapReserve(void* reserve, std::size_t) { VirtualFree(reserve, 0, MEM_RELEASE); }
 
-// Large pages need a privilege that a user does not hold, and the heap has no switch for them.
-void RunWithHugePageHeap(char**) {}
-
 // The system's heap is one for all threads already.
 void ShareOneHeap() {}

@@ -292,8 +292,14 @@ void TMemoEditor::CreateEditTracking() {
 void TMemoEditor::NoteModification(int position, int type, const char* text, int length) {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || length <= 0)
         return;
-    if ((type & SC_MOD_BEFOREINSERT) && FAscii)
-        FAscii = text && IsAscii(std::string_view(text, static_cast<std::size_t>(length)));
+    // The insertion before this change is in the document by now.
+    const bool ascii = IsAsciiText();
+    if ((type & SC_MOD_BEFOREINSERT) && ascii) {
+        if (text)
+            FAscii = IsAscii(std::string_view(text, static_cast<std::size_t>(length)));
+        else
+            FUnchecked = {position, length, static_cast<long>(Length())};
+    }
     // An undo keeps its change itself; a composition's tentative text, and Scintilla's undo that takes it out, are
     // no change of the user's.
     if (FUndoing || FComposing || (type & SC_PERFORMED_UNDO))
@@ -380,6 +386,23 @@ void TMemoEditor::Redo() {
     FUndone = false;
 }
 
+bool TMemoEditor::IsAsciiText() const {
+    if (FUnchecked.Before >= 0) {
+        const TUnchecked unchecked = std::exchange(FUnchecked, TUnchecked{});
+        if (static_cast<long>(Length()) == unchecked.Before + unchecked.Length) {
+            const auto* bytes = reinterpret_cast<const char*>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(unchecked.Position), unchecked.Length));
+            FAscii = bytes && IsAscii(std::string_view(bytes, static_cast<std::size_t>(unchecked.Length)));
+        }
+    }
+    return FAscii;
+}
+
+void TMemoEditor::SetAsciiText(bool ascii) {
+    FUnchecked = TUnchecked{};
+    FAscii = ascii;
+}
+
 std::size_t TMemoEditor::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
 bool TMemoEditor::TakeDocument(void* document) {
@@ -399,6 +422,7 @@ bool TMemoEditor::TakeDocument(void* document) {
         return false;
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+    FCharacters.Clear();
     CreateDocumentModes();
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
@@ -590,7 +614,7 @@ std::string_view TMemo::TextBytes(String& storage) const {
     const std::string_view bytes(
         static_cast<const char*>(FImpl->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)), length);
     // ASCII is its own ANSI.
-    if (FImpl->FAscii || IsAscii(bytes))
+    if (FImpl->IsAsciiText() || IsAscii(bytes))
         return bytes;
     storage = Utf8ToAnsi(bytes);
     return storage;
@@ -678,6 +702,6 @@ bool TMemo::TNewText::Commit() {
     state.Loader = nullptr;
     if (!state.Memo.TakeDocument(document))
         return false;
-    state.Memo.FAscii = state.Ascii;
+    state.Memo.SetAsciiText(state.Ascii);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiString.h"
 #include "platform/widgets/Memo.h"
+#include "platform/widgets/qt/CharacterIndex.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -41,7 +42,11 @@ public:
     bool FRemovedWhole = false;
     /// Whether the text is known to hold ASCII alone: set with a whole text, and cleared by any insertion of another
     /// byte, so that a save of such a text need not look through it all first.
-    bool FAscii = true;
+    bool IsAsciiText() const;
+    /// Sets whether the whole text just shown holds ASCII alone.
+    void SetAsciiText(bool ascii);
+    /// The character offsets of a text that is not ASCII, as assistive technology asks for them.
+    mutable TCharacterIndex FCharacters;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,6 +93,18 @@ private:
     /// Whether the changes made now are an undo's own, or the text that an input method shows while it composes.
     bool FUndoing = false;
     bool FComposing = false;
+
+    /// Whether the text held ASCII alone before the insertion that FUnchecked names, if any.
+    mutable bool FAscii = true;
+    /// The insertion not yet looked at: Scintilla names the bytes inserted without handing them over, and they are
+    /// in the document from the end of the notice on.
+    struct TUnchecked {
+        long Position = 0;
+        long Length = 0;
+        /// The document's length before the insertion, which did not happen when the length has not grown by it.
+        long Before = -1;
+    };
+    mutable TUnchecked FUnchecked;
 };
 
 /// The editor's widget.

@@ -11,15 +11,6 @@ namespace {
 
 using B = QsciScintillaBase;
 
-constexpr long Utf32Index = B::SC_LINECHARACTERINDEX_UTF32;
-
-/// Builds the document's per-line character index the first time it is needed; every document has its own, and
-/// Scintilla keeps it up to date through every later change.
-void EnsureIndex(const TMemoEditor& memo) {
-    if (!(memo.SendScintilla(B::SCI_GETLINECHARACTERINDEX) & Utf32Index))
-        memo.SendScintilla(B::SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(Utf32Index));
-}
-
 long DocumentLength(const TMemoEditor& memo) { return memo.SendScintilla(B::SCI_GETLENGTH); }
 
 /// The document's bytes from position on, as text.
@@ -58,28 +49,16 @@ QAccessibleInterface* EditorAccessible(const QString& className, QObject* object
 } // namespace
 
 int OffsetOfPosition(const TMemoEditor& memo, long position) {
-    EnsureIndex(memo);
-    position = std::clamp(position, 0L, DocumentLength(memo));
-    const long line = memo.SendScintilla(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
-    const long start = memo.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long before = memo.SendScintilla(B::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Utf32Index);
-    return static_cast<int>(before +
-                            memo.SendScintilla(B::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), position));
+    // Every character of an ASCII text is one byte: nothing to count, whatever the text's size.
+    if (memo.IsAsciiText())
+        return static_cast<int>(std::clamp(position, 0L, DocumentLength(memo)));
+    return static_cast<int>(memo.FCharacters.OffsetOf(memo, position));
 }
 
 long PositionOfOffset(const TMemoEditor& memo, int offset) {
-    EnsureIndex(memo);
-    if (offset <= 0)
-        return 0;
-    const long line = memo.SendScintilla(B::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf32Index);
-    const long start = memo.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long rest =
-        offset - memo.SendScintilla(B::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Utf32Index);
-    if (rest <= 0)
-        return start;
-    // Scintilla answers 0 for a count that runs past the end of the text.
-    const long position = memo.SendScintilla(B::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), rest);
-    return position > 0 ? position : DocumentLength(memo);
+    if (memo.IsAsciiText())
+        return std::clamp(static_cast<long>(offset), 0L, DocumentLength(memo));
+    return memo.FCharacters.PositionOf(memo, offset);
 }
 
 TMemoAccessible::TMemoAccessible(TMemoEditor& memo)
@@ -215,7 +194,9 @@ QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
     return textAtOffset(atEnd, boundaryType, startOffset, endOffset);
 }
 
-int TMemoAccessible::characterCount() const { return OffsetOfPosition(FMemo, DocumentLength(FMemo)); }
+int TMemoAccessible::characterCount() const {
+    return static_cast<int>(FMemo.IsAsciiText() ? DocumentLength(FMemo) : FMemo.FCharacters.Count(FMemo));
+}
 
 QRect TMemoAccessible::characterRect(int offset) const {
     const long position = PositionOfOffset(FMemo, offset);
@@ -300,16 +281,23 @@ void TMemoAccessibility::accessibilityActiveChanged(bool active) {
 }
 
 void TMemoAccessibility::Modified(int position, int modificationType, int length) {
-    if (!(modificationType & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) || !QAccessible::isActive())
+    const bool insert = (modificationType & B::SC_MOD_BEFOREINSERT) != 0;
+    if (!insert && !(modificationType & B::SC_MOD_BEFOREDELETE))
         return;
-    // The change before this one is in the document now.
-    SendPending();
-    TPending pending{(modificationType & B::SC_MOD_BEFOREINSERT) != 0, position, length,
-                     OffsetOfPosition(FMemo, position), QString()};
-    if (!pending.Insert)
-        pending.Removed = TextAt(FMemo, position, length);
-    FPending = pending;
-    Post();
+    if (QAccessible::isActive()) {
+        // The change before this one is in the document now.
+        SendPending();
+        TPending pending{insert, position, length, OffsetOfPosition(FMemo, position), QString()};
+        if (!pending.Insert)
+            pending.Removed = TextAt(FMemo, position, length);
+        FPending = pending;
+        Post();
+    }
+    // Whether or not anyone asks now, the characters counted are kept true to the text for whoever asks later.
+    if (insert)
+        FMemo.FCharacters.BeforeInsert(FMemo, position, length);
+    else
+        FMemo.FCharacters.BeforeDelete(FMemo, position, length);
 }
 
 void TMemoAccessibility::Post() {

@@ -9,8 +9,8 @@
 
 class TMemoEditor;
 
-/// The editor as assistive technology sees it: an editable text named "hosts" whose offsets are characters, each
-/// converted through the document's per-line character index in the time of one line, whatever the text's size.
+/// The editor as assistive technology sees it: an editable text named "hosts" whose offsets are characters: the byte
+/// positions themselves in an ASCII text, else counted only as far as asked and kept through the changes.
 class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {

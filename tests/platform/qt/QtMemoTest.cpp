@@ -224,6 +224,91 @@ TEST_F(MemoTest, WithAssistiveTechnologyEachKeySendsItsChangesThenTheCaretAtChar
     }
 }
 
+TEST_F(MemoTest, WithAssistiveTechnologyTheOffsetsOfAnAsciiTextAreItsPositionsWithoutAnyCount) {
+    // A screen reader asks for the caret's offset as soon as a loaded text is shown, and at every key: for an ASCII
+    // text, whatever its size, the byte position itself, without a count of the lines or characters before it.
+    const String text = Blocklist(20000);
+    FMemo->SetText(text);
+    TActiveAccessibility accessibility;
+    TMemoEditor& memo = EditorOf(*FMemo);
+    Press(kEnd, ssCtrl);
+    Type("x");
+    const int end = static_cast<int>(text.size()) + 1;
+    ASSERT_TRUE(WaitFor([&] {
+        return !accessibility.Events.empty() && accessibility.Events.back().Type == QAccessible::TextCaretMoved &&
+               accessibility.Events.back().Offset == end;
+    }));
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    int start = 0, stop = 0;
+    EXPECT_EQ(reader->textAtOffset(end - 3, QAccessible::LineBoundary, &start, &stop).toStdString(),
+              "0.0.0.0 ads-19999.tracker-network.example\r\n");
+    EXPECT_EQ(reader->textAtOffset(end - 1, QAccessible::LineBoundary, &start, &stop).toStdString(), "x");
+    EXPECT_EQ(reader->characterCount(), end);
+    EXPECT_EQ(PositionOfOffset(memo, 12345), 12345);
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETLINECHARACTERINDEX),
+              static_cast<long>(QsciScintillaBase::SC_LINECHARACTERINDEX_NONE));
+    EXPECT_EQ(memo.FCharacters.CountedBytes(), 0u);
+}
+
+TEST_F(MemoTest, TheOffsetsOfATextThatIsNotAsciiAreCountedAsFarAsAskedAndKeptTrueThroughEveryChange) {
+    // A Cyrillic word in every line, so that positions and offsets part at once, in many blocks of the count.
+    String text;
+    for (int line = 0; line < 20000; ++line)
+        text += AnsiText(u8"0.0.0.0 реклама-") + std::to_string(line) + ".example\r\n";
+    FMemo->SetText(text);
+    TActiveAccessibility accessibility;
+    TMemoEditor& memo = EditorOf(*FMemo);
+    ASSERT_FALSE(memo.IsAsciiText());
+    const auto document = [&] {
+        const auto* bytes =
+            reinterpret_cast<const char*>(memo.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        return std::string(bytes, static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    };
+    // An offset near the start counts the bytes before it alone.
+    EXPECT_EQ(OffsetOfPosition(memo, 100), QString::fromUtf8(document().substr(0, 100)).size());
+    EXPECT_LT(memo.FCharacters.CountedBytes(), 200u * 1024);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+    } cases[] = {
+        {"as set", [] {}},
+        {"a letter typed at the start",
+         [&] {
+             Press(kHome, ssCtrl);
+             Type("ж");
+         }},
+        {"a line removed in the middle",
+         [&] {
+             const long line = memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 10000UL);
+             Select(line, memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 10001UL));
+             Press(kDelete, ssNone);
+         }},
+        {"letters typed at the end",
+         [&] {
+             Press(kEnd, ssCtrl);
+             Type("ёж");
+         }},
+        {"the last change undone", [&] { Press(Key('Z'), ssCtrl); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        const std::string bytes = document();
+        QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+        EXPECT_EQ(reader->characterCount(), QString::fromUtf8(bytes).size());
+        // Positions across the blocks, one of them inside a block's first character where a letter spans two.
+        for (const std::size_t position : {std::size_t(0), std::size_t(9), std::size_t(65535), std::size_t(65537),
+                                           bytes.size() / 2, bytes.size() - 7, bytes.size()}) {
+            std::size_t boundary = position;
+            while (boundary < bytes.size() && (static_cast<unsigned char>(bytes[boundary]) & 0xC0) == 0x80)
+                ++boundary;
+            const auto offset = static_cast<int>(QString::fromUtf8(bytes.substr(0, boundary)).size());
+            EXPECT_EQ(OffsetOfPosition(memo, static_cast<long>(boundary)), offset) << "at byte " << boundary;
+            EXPECT_EQ(PositionOfOffset(memo, offset), static_cast<long>(boundary)) << "at character " << offset;
+        }
+    }
+}
+
 TEST_F(MemoTest, CharactersOutsideTheCodePageBecomeQuestionMarksAsTheyEnter) {
     Type("жé€");
     EXPECT_EQ(FMemo->Text(), "\xE6?\x88");
