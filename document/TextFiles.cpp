@@ -151,18 +151,9 @@ TEditorText& Editor() {
     throw Exception("No editor");
 }
 
-/// Whether the file holds any byte; a file that cannot be opened to tell is taken as none, as the save that follows
-/// cannot open it either, or makes it anew.
-bool HoldsBytes(const String& fileName) {
-    try {
-        return TTextFile(fileName).Size() > 0;
-    } catch (const EFileError&) {
-        return false;
-    }
-}
-
-/// Whether writing text over the hosts file would put in place of the file's text one that the user never saw whole.
-bool LosesHostsText(const TEditorText& editor, std::string_view text, const String& fileName) {
+/// Whether writing text over the hosts file, which holds size bytes, would put in place of the file's text one that
+/// the user never saw whole.
+bool LosesHostsText(const TEditorText& editor, std::string_view text, std::uint64_t size) {
     const TTextOrigin& origin = editor.Origin;
     // A text cut short at a NUL is a fragment of its file until one edit has removed the whole of it; a text typed
     // where the fragment was empty holds none of it.
@@ -170,14 +161,18 @@ bool LosesHostsText(const TEditorText& editor, std::string_view text, const Stri
         return true;
     // An editor left empty and unedited by a failed load holds nothing of the user's: the entries that the load
     // could not show would go. A hosts file that is missing or empty loses nothing.
-    return origin.HostsLoadFailed && text.empty() && editor.EditCount() == origin.EditsAtFailure &&
-           HoldsBytes(fileName);
+    return origin.HostsLoadFailed && text.empty() && editor.EditCount() == origin.EditsAtFailure && size > 0;
 }
 
-/// How much of the name a save follows as given, links and all: for the hosts path the drive, which the user set;
-/// for any other name its folder, chosen in a dialog. Below that, root follows only links that root made.
-std::size_t FollowedAsGiven(const String& fileName) {
-    return fileName == GetHostsFileName() ? GetSystemDrive().size() : FollowTheFolder;
+/// Whether the name leads to the hosts file: the same file, known by its identity whatever the spelling of either
+/// name and the links on their way. Only where neither name leads to any file (a drive that is not ready, a hosts
+/// file that is missing) is there no identity to go by, and then the names themselves must be the same.
+bool LeadsToTheHostsFile(const String& fileName) {
+    const String hosts = GetHostsFileName();
+    const std::optional<TFileIdentity> named = IdentifyFile(fileName), hostsFile = IdentifyFile(hosts);
+    if (named || hostsFile)
+        return named == hostsFile;
+    return fileName == hosts;
 }
 
 /// How many times a load reads a file that keeps changing before it gives up.
@@ -331,7 +326,7 @@ bool LoadFileToMemo(const String& fileName) {
         loaded = false;
     }
     // A failure leaves the editor's text, and so what is known of it, but for the failure itself.
-    if (TEditorText* editor = BoundEditor(); editor && !loaded && fileName == GetHostsFileName()) {
+    if (TEditorText* editor = BoundEditor(); editor && !loaded && LeadsToTheHostsFile(fileName)) {
         editor->Origin.HostsLoadFailed = true;
         editor->Origin.EditsAtFailure = editor->EditCount();
     }
@@ -346,9 +341,15 @@ bool SaveMemoToFile(const String& fileName) {
         // Most hosts files are ASCII, which the editor keeps as it is: they are written from its own buffer.
         String storage;
         const std::string_view text = editor.TextBytes(storage);
-        if (fileName == GetHostsFileName() && LosesHostsText(editor, text, fileName))
-            throw Exception("The hosts file's text would be lost");
-        WriteWholeFile(fileName, text, FollowedAsGiven(fileName));
+        TSaveRules rules;
+        // The drive is the user's to set, and is followed as it is reached; the hosts file is known once it is open,
+        // by its identity, through whatever name reaches it.
+        rules.TrustedFolder = WindowsPathToSystem(GetSystemDrive());
+        rules.Guarded = GetHostsFileName();
+        rules.MayWrite = [&](const TOpenedFile& opened) {
+            return !opened.Guarded || !LosesHostsText(editor, text, opened.Size);
+        };
+        WriteWholeFile(fileName, text, rules);
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.
