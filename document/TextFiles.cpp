@@ -151,9 +151,18 @@ TEditorText& Editor() {
     throw Exception("No editor");
 }
 
-/// Whether writing text over the hosts file, which holds size bytes, would put in place of the file's text one that
-/// the user never saw whole.
-bool LosesHostsText(const TEditorText& editor, std::string_view text, std::uint64_t size) {
+/// Whether the file holds any byte; a file that cannot be opened to tell is taken as none, as the save that follows
+/// cannot open it either, or makes it anew.
+bool HoldsBytes(const String& fileName) {
+    try {
+        return TTextFile(fileName).Size() > 0;
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
+/// Whether writing text over the hosts file would put in place of the file's text one that the user never saw whole.
+bool LosesHostsText(const TEditorText& editor, std::string_view text, const String& fileName) {
     const TTextOrigin& origin = editor.Origin;
     // A text cut short at a NUL is a fragment of its file until one edit has removed the whole of it; a text typed
     // where the fragment was empty holds none of it.
@@ -161,18 +170,18 @@ bool LosesHostsText(const TEditorText& editor, std::string_view text, std::uint6
         return true;
     // An editor left empty and unedited by a failed load holds nothing of the user's: the entries that the load
     // could not show would go. A hosts file that is missing or empty loses nothing.
-    return origin.HostsLoadFailed && text.empty() && editor.EditCount() == origin.EditsAtFailure && size > 0;
+    return origin.HostsLoadFailed && text.empty() && editor.EditCount() == origin.EditsAtFailure &&
+           HoldsBytes(fileName);
 }
 
-/// Whether the name leads to the hosts file: the same file, known by its identity whatever the spelling of either
-/// name and the links on their way. Only where neither name leads to any file (a drive that is not ready, a hosts
-/// file that is missing) is there no identity to go by, and then the names themselves must be the same.
-bool LeadsToTheHostsFile(const String& fileName) {
-    const String hosts = GetHostsFileName();
-    const std::optional<TFileIdentity> named = IdentifyFile(fileName), hostsFile = IdentifyFile(hosts);
-    if (named || hostsFile)
-        return named == hostsFile;
-    return fileName == hosts;
+/// The rules of a save of the editor's text: the drive, the user's to set, is followed as it is reached; the hosts file
+/// is known once it is open, by its identity through whatever name reaches it, and refused when the text loses its own.
+TSaveRules EditorSaveRules(bool loses) {
+    TSaveRules rules;
+    rules.TrustedFolder = WindowsPathToSystem(GetSystemDrive());
+    rules.Guarded = GetHostsFileName();
+    rules.MayWrite = [loses](const TOpenedFile& opened) { return !opened.Guarded || !loses; };
+    return rules;
 }
 
 /// How many times a load reads a file that keeps changing before it gives up.
@@ -241,17 +250,24 @@ private:
     bool FEnded = false;
 };
 
+/// The editor's text as a load compares it with the file's, valid until the text changes; empty for a text that no
+/// file can equal, which some route let into the editor, so that the file's text takes its place.
+// A frame of its own, never inlined: the mingw-w64 build was seen to crash on catching this exception inside the
+// load's own large frame, though nothing in that frame had changed.
+[[gnu::noinline]] std::string_view ComparableText(const TEditorText& editor, String& storage) {
+    try {
+        return editor.TextBytes(storage);
+    } catch (const EUnwritableText&) {
+        return {};
+    }
+}
+
 /// One load of the open file into the editor, which holds at most capacity bytes; false when the file changed while
 /// it was read, with the editor as it was. cut tells whether the text lost bytes other than NUL after the first
 /// NUL, textLength the text's length.
 bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, bool& cut, std::size_t& textLength) {
     String storage;
-    std::string_view current;
-    try {
-        current = editor.TextBytes(storage);
-    } catch (const EUnwritableText&) {
-        // A text that no file can equal, which some route let into the editor: the file's text takes its place.
-    }
+    const std::string_view current = ComparableText(editor, storage);
     // A file of size 0 may hold bytes all the same (those of proc and sys), made anew by every read.
     const bool sized = file.Size() != 0;
     std::optional<TNulReport> first;
@@ -326,7 +342,8 @@ bool LoadFileToMemo(const String& fileName) {
         loaded = false;
     }
     // A failure leaves the editor's text, and so what is known of it, but for the failure itself.
-    if (TEditorText* editor = BoundEditor(); editor && !loaded && LeadsToTheHostsFile(fileName)) {
+    const bool hostsLoadFailed = !loaded && LeadsToTheHostsFile(fileName);
+    if (TEditorText* editor = BoundEditor(); editor && hostsLoadFailed) {
         editor->Origin.HostsLoadFailed = true;
         editor->Origin.EditsAtFailure = editor->EditCount();
     }
@@ -341,15 +358,9 @@ bool SaveMemoToFile(const String& fileName) {
         // Most hosts files are ASCII, which the editor keeps as it is: they are written from its own buffer.
         String storage;
         const std::string_view text = editor.TextBytes(storage);
-        TSaveRules rules;
-        // The drive is the user's to set, and is followed as it is reached; the hosts file is known once it is open,
-        // by its identity, through whatever name reaches it.
-        rules.TrustedFolder = WindowsPathToSystem(GetSystemDrive());
-        rules.Guarded = GetHostsFileName();
-        rules.MayWrite = [&](const TOpenedFile& opened) {
-            return !opened.Guarded || !LosesHostsText(editor, text, opened.Size);
-        };
-        WriteWholeFile(fileName, text, rules);
+        // Asked of the hosts path before the save holds the file, which a load could not open meanwhile.
+        const bool loses = LosesHostsText(editor, text, GetHostsFileName());
+        WriteWholeFile(fileName, text, EditorSaveRules(loses));
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

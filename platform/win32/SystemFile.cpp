@@ -179,7 +179,9 @@ bool LeadsElsewhere(HANDLE handle, const String& fileName) {
                                 static_cast<int>(asked.size()), TRUE) != CSTR_EQUAL;
 }
 
-/// The identity of the file that the handle has open.
+/// The identity of the file that the handle has open: "BY_HANDLE_FILE_INFORMATION structure",
+/// https://learn.microsoft.com/en-us/windows/win32/api/fileapi/ns-fileapi-by_handle_file_information, the volume
+/// serial number and file index that identify a file on one computer, the same index that MayOverwrite records.
 std::optional<TFileIdentity> IdentityOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!FileCalls().GetFileInformationByHandle(handle, &information))

@@ -20,11 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <system_error>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -695,8 +695,8 @@ TEST(HostsIdentityTest, TheGuardsKnowTheHostsFileWhateverNameReachesIt) {
         {"its folder, then a dot", [](const TTempDir& d) { return d.File("Windows/System32/drivers/etc/./hosts"); },
          true},
         {"a doubled separator", [](const TTempDir& d) { return d.File("Windows/System32//drivers/etc/hosts"); }, true},
-        {"back up from a folder below", [](const TTempDir& d) { return d.File("Windows/System32/drivers/../drivers/etc/hosts"); },
-         true},
+        {"back up from a folder below",
+         [](const TTempDir& d) { return d.File("Windows/System32/drivers/../drivers/etc/hosts"); }, true},
         {"a linked folder",
          [](const TTempDir& d) {
              std::error_code error;

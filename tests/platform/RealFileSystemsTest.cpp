@@ -183,7 +183,8 @@ TEST_F(RealFileSystemsTest, AFileBindMountedOverAnotherIsSavedInPlace) {
 TEST_F(RealFileSystemsTest, RootFollowsNoLinkOnAFileSystemOtherThanTheRootFoldersWhoeverItsOwnerSays) {
     const std::string etcTail = "/Windows/System32/drivers/etc";
     const std::string secret = Dir.File("shadow"), rootOnly = Dir.File("root-only");
-    struct stat rootFolder {}, temporary {};
+    struct stat rootFolder {
+    }, temporary{};
     ASSERT_EQ(stat("/", &rootFolder), 0);
     ASSERT_EQ(stat(Dir.Path().c_str(), &temporary), 0);
     // Root's own links count only on the file system of the root folder; the temporary folder may lie elsewhere.
