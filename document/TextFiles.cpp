@@ -176,10 +176,14 @@ bool LosesHostsText(const TEditorText& editor, std::string_view text, const Stri
     return origin.HostsLoadFailed && text.empty() && HoldsBytes(fileName);
 }
 
-/// How much of the name a save follows as given, links and all: for the hosts path the drive, which the user set;
-/// for any other name its folder, chosen in a dialog. Below that, root follows only links that root made.
-std::size_t FollowedAsGiven(const String& fileName) {
-    return fileName == GetHostsFileName() ? GetSystemDrive().size() : FollowTheFolder;
+/// The rules of a save of the editor's text: the drive, the user's to set, is followed as it is reached; the hosts file
+/// is known once it is open, by its identity through whatever name reaches it, and refused when the text loses its own.
+TSaveRules EditorSaveRules(bool loses) {
+    TSaveRules rules;
+    rules.TrustedFolder = WindowsPathToSystem(GetSystemDrive());
+    rules.Guarded = GetHostsFileName();
+    rules.MayWrite = [loses](const TOpenedFile& opened) { return !opened.Guarded || !loses; };
+    return rules;
 }
 
 /// How many times a load reads a file that keeps changing before it gives up, and how long it waits before each new
@@ -256,17 +260,24 @@ private:
     bool FEnded = false;
 };
 
+/// The editor's text as a load compares it with the file's, valid until the text changes; empty for a text that no
+/// file can equal, which some route let into the editor, so that the file's text takes its place.
+// A frame of its own, never inlined: the mingw-w64 build was seen to crash on catching this exception inside the
+// load's own large frame, though nothing in that frame had changed.
+[[gnu::noinline]] std::string_view ComparableText(const TEditorText& editor, String& storage) {
+    try {
+        return editor.TextBytes(storage);
+    } catch (const EUnwritableText&) {
+        return {};
+    }
+}
+
 /// One load of the open file into the editor, which holds at most capacity bytes; false when the file changed while
 /// it was read, with the editor as it was. cut tells whether the text lost bytes other than NUL after the first
 /// NUL, textLength the text's length.
 bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, bool& cut, std::size_t& textLength) {
     String storage;
-    std::string_view current;
-    try {
-        current = editor.TextBytes(storage);
-    } catch (const EUnwritableText&) {
-        // A text that no file can equal, which some route let into the editor: the file's text takes its place.
-    }
+    const std::string_view current = ComparableText(editor, storage);
     // A file of size 0 may hold bytes all the same (those of proc and sys), made anew by every read.
     const bool sized = file.Size() != 0;
     std::optional<TNulReport> first;
@@ -358,7 +369,8 @@ bool LoadFileToMemo(const String& fileName) {
         loaded = false;
     }
     // A failure leaves the editor's text, and so what is known of it, but for the failure itself.
-    if (TEditorText* editor = BoundEditor(); editor && !loaded && fileName == GetHostsFileName())
+    const bool hostsLoadFailed = !loaded && LeadsToTheHostsFile(fileName);
+    if (TEditorText* editor = BoundEditor(); editor && hostsLoadFailed)
         editor->Origin.HostsLoadFailed = true;
     ShowStatus(loaded ? MsgFileOpened() : MsgOpenFailed());
     return loaded;
@@ -373,9 +385,9 @@ bool SaveMemoToFile(const String& fileName) {
         // Most hosts files are ASCII, which the editor keeps as it is: they are written from its own buffer.
         String storage;
         const std::string_view text = editor.TextBytes(storage);
-        if (fileName == GetHostsFileName() && LosesHostsText(editor, text, fileName))
-            throw Exception("The hosts file's text would be lost");
-        WriteWholeFile(fileName, text, FollowedAsGiven(fileName));
+        // Asked of the hosts path before the save holds the file, which a load could not open meanwhile.
+        const bool loses = LosesHostsText(editor, text, GetHostsFileName());
+        WriteWholeFile(fileName, text, EditorSaveRules(loses));
         saved = true;
     } catch (...) {
         // Every failure, of whatever kind, ends as the one message below.

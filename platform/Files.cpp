@@ -149,10 +149,12 @@ class TInPlaceSave {
 public:
     explicit TInPlaceSave(std::unique_ptr<TSystemFile> file) : FFile(std::move(file)) {}
 
-    void Run(std::string_view bytes) {
+    void Run(std::string_view bytes, const TSaveRules& rules) {
         FBytes = bytes;
         if (!FFile->MayOverwrite())
             Refuse(FFile->Error());
+        if (rules.MayWrite && !rules.MayWrite(Opened(rules)))
+            Refuse(0);
         std::uint64_t size = FFile->Created() ? 0 : FFile->Size();
         for (int round = 1;; ++round) {
             FOldSize = size;
@@ -204,6 +206,18 @@ public:
     }
 
 private:
+    /// What the caller is told of the open file: whether it is the guarded one, asked by identity once it is open,
+    /// so that no spelling of its name and no link on the way hides it.
+    TOpenedFile Opened(const TSaveRules& rules) const {
+        TOpenedFile opened;
+        opened.Size = FFile->Created() ? 0 : FFile->Size();
+        if (!rules.Guarded.empty()) {
+            const std::optional<TFileIdentity> guarded = IdentifyFile(rules.Guarded);
+            opened.Guarded = guarded && FFile->Identity() == *guarded;
+        }
+        return opened;
+    }
+
     /// Writes bytes at offset, a long run in pieces, each sent on to the disk as the next one is written.
     bool WriteAt(std::string_view bytes, std::uint64_t offset) {
         std::size_t done = 0;
@@ -484,9 +498,9 @@ TNulReport TTextPass::Finish(std::uint64_t upTo) {
     return FReport;
 }
 
-void WriteWholeFile(const String& fileName, std::string_view bytes, std::size_t followed) {
+void WriteWholeFile(const String& fileName, std::string_view bytes, const TSaveRules& rules) {
     RefuseNul<EFCreateError>(fileName, CreateError);
-    TInPlaceSave(TSystemFile::OpenForSave(fileName, followed)).Run(bytes);
+    TInPlaceSave(TSystemFile::OpenForSave(fileName, rules)).Run(bytes, rules);
 }
 
 std::optional<std::uint32_t> ParseNtfsAttrib(std::string_view value) {

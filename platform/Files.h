@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,15 +126,44 @@ inline std::size_t WriteBackPiece = std::size_t(16) << 20;
 /// for putting back and written, a piece that is the same is neither.
 inline std::size_t ComparePiece = std::size_t(1) << 20;
 
-/// For WriteWholeFile: the name's folder, however it is reached, is taken as given.
-constexpr std::size_t FollowTheFolder = static_cast<std::size_t>(-1);
+/// A file's identity on its system, the same by whatever name it is reached: device and inode, or volume serial
+/// number and file index.
+struct TFileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+/// The identity of the file that the name leads to now, links followed; none where it leads to none or the system
+/// cannot tell. Nothing is opened for reading or writing, so a device is not set going.
+std::optional<TFileIdentity> IdentifyFile(const String& fileName);
+
+/// What a save found once it had the file open, for its caller to judge before any byte changes.
+struct TOpenedFile {
+    /// Whether the file is the one that TSaveRules::Guarded leads to.
+    bool Guarded = false;
+    /// The bytes that the file holds; 0 for a file that the save made.
+    std::uint64_t Size = 0;
+};
+
+/// What a save is told beyond the name.
+struct TSaveRules {
+    /// A folder that root's save on Linux takes as it is reached, links and all, however a name comes to it: the
+    /// drive, which the user set. Empty for none.
+    String TrustedFolder;
+    /// The name of the one file that a save treats apart, known by its identity however the saved name reaches it:
+    /// the hosts file. On Windows an elevated save refuses it where it lies elsewhere than this name says. Empty for
+    /// none.
+    String Guarded;
+    /// Judges the opened file before any byte changes; false refuses the save. None lets every file be written.
+    std::function<bool(const TOpenedFile&)> MayWrite;
+};
 
 /// Makes bytes the file's whole content, in place, creating it when missing; throws EFCreateError, EWriteError when
 /// the file is as it was (a file that the call made is removed), or EFileDamaged when putting it back failed too.
-/// Its memory and time go with the length of bytes, whatever the old file's size. For root on Linux the name is
-/// followed as given in its first followed bytes only; below them, a symbolic link that root does not own refuses
-/// the save.
-void WriteWholeFile(const String& fileName, std::string_view bytes, std::size_t followed = FollowTheFolder);
+/// Its memory and time go with the length of bytes, whatever the old file's size. For root on Linux the whole name
+/// is walked from the root folder (or the working folder), following only the links that root may trust.
+void WriteWholeFile(const String& fileName, std::string_view bytes, const TSaveRules& rules = {});
 
 /// The attributes in the four-byte little-endian form of system.ntfs_attrib and user.cifs.dosattrib; none for any
 /// other size.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/Files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +23,18 @@ public:
     /// Opens the existing regular file for reading, shared with other readers only; throws EFOpenError.
     static std::unique_ptr<TSystemFile> OpenForLoad(const String& fileName);
     /// Opens the regular file for reading and writing without sharing, creating it when missing; throws
-    /// EFCreateError, or EFileDamaged when a file it made could not be removed again. For root on Linux the name
-    /// is followed as given only in its first followed bytes; below them only symbolic links that root owns are.
-    static std::unique_ptr<TSystemFile> OpenForSave(const String& fileName, std::size_t followed);
+    /// EFCreateError, or EFileDamaged when a file it made could not be removed again. For root on Linux the whole
+    /// name is walked, through the links that root may trust and those that lead to the rules' trusted folder; on
+    /// Windows an elevated save refuses the guarded file where it lies elsewhere than the guarded name says.
+    static std::unique_ptr<TSystemFile> OpenForSave(const String& fileName, const TSaveRules& rules);
 
     /// The size as last seen.
     std::uint64_t Size() const { return FSize; }
     /// Whether OpenForSave made the file.
     bool Created() const { return FCreated; }
     int Error() const { return FError; }
+    /// The file's identity, once the open or MayOverwrite has asked for it.
+    TFileIdentity Identity() const { return {FVolume, FIndex}; }
 
     /// Whether a save may write over the file: it is still the named file, and the attributes of a file that was
     /// there allow it.

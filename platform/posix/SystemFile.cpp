@@ -161,11 +161,33 @@ struct TWalked {
     std::string Leaf;
 };
 
-/// Walks below the folder that followed names, one component at a time through references that open nothing, and
-/// follows only the symbolic links that root owns: a link made by anybody else, at any component, refuses the save.
-/// A component that another program swaps meanwhile cannot send the save elsewhere, as each step starts from the
-/// reference that the step before it checked. Throws EFCreateError.
-TWalked WalkAsRoot(const std::string& followed, const std::string& rest) {
+/// A file's place on its system: device and inode.
+using TPlace = std::pair<dev_t, ino_t>;
+
+TPlace PlaceOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+/// Whether name is spelt from folder on: the folder's own spelling, then a separator.
+bool SpeltFrom(const std::string& name, const std::string& folder) {
+    return !folder.empty() && name.compare(0, folder.size(), folder) == 0 &&
+           (folder.back() == '/' || (name.size() > folder.size() && name[folder.size()] == '/'));
+}
+
+/// Whether root may follow a symbolic link met on the way: root made it, on the file system of the root folder, and
+/// it has that one name. A file system that the desktop user made (an image that udisks loop-mounts for the active
+/// user, a FUSE mount) records whatever owner its maker wrote, uid 0 included, so a link's owner there says nothing
+/// of who made it; and where fs.protected_hardlinks is 0 anybody who may write a folder can give root's own link a
+/// second name in it.
+bool MayFollow(const struct stat& link, dev_t rootDevice) {
+    return link.st_uid == 0 && link.st_dev == rootDevice && link.st_nlink == 1;
+}
+
+/// Walks the name from the root folder (the working folder for a relative name), one component at a time through
+/// references that open nothing, and follows only the symbolic links that root may trust (MayFollow) and those that
+/// lead to the trusted folder, which the user set and which is taken however it is reached; a name spelt from the
+/// trusted folder starts there. Any other link, at any component, refuses the save. A component that another
+/// program swaps meanwhile cannot send the save elsewhere, as each step starts from the reference that the step
+/// before it checked. Throws EFCreateError.
+TWalked WalkAsRoot(const std::string& name, const std::string& trustedFolder) {
     auto fail = [](int code) -> TWalked { throw EFCreateError(CreateError, code); };
     auto openFolder = [&](const std::string& path) {
         TFileHandle folder(OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY));
@@ -173,7 +195,27 @@ TWalked WalkAsRoot(const std::string& followed, const std::string& rest) {
             fail(errno);
         return folder;
     };
-    TWalked walked{openFolder(!followed.empty() ? followed : !rest.empty() && rest[0] == '/' ? "/" : "."), {}};
+    struct stat rootFolder {};
+    if (RetryInterrupted([&] { return FileCalls().FStatAt(AT_FDCWD, "/", &rootFolder, 0); }) != 0)
+        return fail(errno);
+    TWalked walked;
+    std::string rest = name;
+    std::optional<TPlace> trusted;
+    if (!trustedFolder.empty()) {
+        TFileHandle folder(OpenAt(AT_FDCWD, trustedFolder, O_PATH | O_DIRECTORY));
+        struct stat status {};
+        if (folder.Fd() >= 0 && FStat(folder.Fd(), status) == 0) {
+            trusted = PlaceOf(status);
+            if (SpeltFrom(name, trustedFolder)) {
+                walked.Folder = std::move(folder);
+                rest = name.substr(trustedFolder.size());
+            }
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            return fail(errno);
+        }
+    }
+    if (walked.Folder.Fd() < 0)
+        walked.Folder = openFolder(!name.empty() && name[0] == '/' ? "/" : ".");
     std::deque<std::string> parts = Components(rest);
     if (parts.empty())
         return fail(EISDIR);
@@ -196,10 +238,19 @@ TWalked WalkAsRoot(const std::string& followed, const std::string& rest) {
         if (FStat(step.Fd(), status) != 0)
             return fail(errno);
         if (S_ISLNK(status.st_mode)) {
-            if (status.st_uid != 0)
-                return fail(EACCES);
             if (++links > 40)
                 return fail(ELOOP);
+            if (trusted && !last) {
+                // A link to the trusted folder goes there, wherever the link itself lies and whoever made it.
+                TFileHandle through(OpenAt(walked.Folder.Fd(), part, O_PATH | O_DIRECTORY));
+                struct stat reached {};
+                if (through.Fd() >= 0 && FStat(through.Fd(), reached) == 0 && PlaceOf(reached) == *trusted) {
+                    walked.Folder = std::move(through);
+                    continue;
+                }
+            }
+            if (!MayFollow(status, rootFolder.st_dev))
+                return fail(EACCES);
             std::string target(PATH_MAX, '\0');
             const ssize_t length =
                 RetryInterrupted([&] { return FileCalls().ReadLink(step.Fd(), target.data(), target.size()); });
@@ -229,6 +280,13 @@ TWalked WalkAsRoot(const std::string& followed, const std::string& rest) {
         walked.Folder = std::move(step);
     }
     return fail(ENOENT);
+}
+
+/// Whether root may write a regular file of more than one name in the folder: where fs.protected_hardlinks is 0,
+/// anybody who may write a folder can give any file a name in it, root's own included. A second name is taken as
+/// the folder's owner's doing, harmless where the file is that owner's too and nobody else may make names there.
+bool MayWriteLinked(const struct stat& file, const struct stat& folder) {
+    return file.st_nlink <= 1 || (file.st_uid == folder.st_uid && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
 
 /// The value of an extended attribute; none where the file has no such attribute; throws where it cannot be read.
@@ -289,6 +347,16 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 std::string SystemPath(const String& fileName) { return AnsiToUtf8(fileName); }
 
+std::optional<TFileIdentity> IdentifyFile(const String& fileName) {
+    if (fileName.find('\0') != String::npos)
+        return std::nullopt;
+    const std::string name = SystemPath(fileName);
+    struct stat status {};
+    if (RetryInterrupted([&] { return FileCalls().FStatAt(AT_FDCWD, name.c_str(), &status, 0); }) != 0)
+        return std::nullopt;
+    return TFileIdentity{status.st_dev, status.st_ino};
+}
+
 String WindowsPathToSystem(const String& path) {
     String result = path;
     std::replace(result.begin(), result.end(), '\\', '/');
@@ -340,18 +408,17 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {
     return file;
 }
 
-std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, std::size_t followed) {
+std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, const TSaveRules& rules) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
     file->FName = SystemPath(fileName);
     int folder = AT_FDCWD;
     std::string leaf = file->FName;
     const bool asRoot = FileCalls().EffectiveUser() == 0;
     if (asRoot) {
-        // Root writes where another user's link points only if root made the link: in a folder that others may
-        // write (a Windows drive mounted for the desktop user), such a link would send the text anywhere.
-        const std::size_t split = followed == std::string::npos ? fileName.rfind('/') : followed;
-        const std::size_t at = split == std::string::npos ? 0 : std::min(split, fileName.size());
-        TWalked walked = WalkAsRoot(SystemPath(fileName.substr(0, at)), SystemPath(fileName.substr(at)));
+        // Root writes where a link points only if root may trust the link: in a folder that others may write (a
+        // Windows drive mounted for the desktop user, the user's desktop), such a link, put there even between the
+        // dialog and the save, would send the text anywhere.
+        TWalked walked = WalkAsRoot(file->FName, SystemPath(rules.TrustedFolder));
         folder = walked.Folder.Fd();
         file->FFolder = walked.Folder.Release();
         leaf = walked.Leaf;
@@ -362,9 +429,19 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, st
         int fd = OpenRegularFile(folder, leaf, O_RDWR | O_NONBLOCK, status, asRoot);
         if (fd >= 0) {
             file->FHandle = fd;
+            file->FVolume = status.st_dev;
+            file->FIndex = status.st_ino;
+            file->FIdentified = true;
             // Root passes the mode bits, but a read-only file refuses the save for everybody.
             if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
                 throw EFCreateError(CreateError, EACCES);
+            if (asRoot) {
+                struct stat holder {};
+                if (FStat(folder, holder) != 0)
+                    throw EFCreateError(CreateError, errno);
+                if (!MayWriteLinked(status, holder))
+                    throw EFCreateError(CreateError, EACCES);
+            }
             break;
         }
         if (errno != ENOENT)

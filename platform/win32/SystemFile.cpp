@@ -187,11 +187,27 @@ bool LeadsElsewhere(HANDLE handle, const String& fileName) {
                                 static_cast<int>(asked.size()), TRUE) != CSTR_EQUAL;
 }
 
-/// Refuses, when the process is elevated, a save whose file lies elsewhere than its name says: a link planted on
-/// the way by a user who may write a folder of the path would send an administrator's text into a file of that
-/// user's choice. A file that the save made there goes again.
-void RefuseRedirectedSave(TSystemFile& file, HANDLE handle, const String& fileName) {
-    if (!FileCalls().IsElevated() || !LeadsElsewhere(handle, fileName))
+/// The identity of the file that the handle has open: "BY_HANDLE_FILE_INFORMATION structure",
+/// https://learn.microsoft.com/en-us/windows/win32/api/fileapi/ns-fileapi-by_handle_file_information, the volume
+/// serial number and file index that identify a file on one computer, the same index that MayOverwrite records.
+std::optional<TFileIdentity> IdentityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!FileCalls().GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return TFileIdentity{information.dwVolumeSerialNumber, Join(information.nFileIndexHigh, information.nFileIndexLow)};
+}
+
+/// Refuses, when the process is elevated, a save of the guarded file (the hosts file, known by its identity however
+/// the saved name reaches it) where that file lies elsewhere than the guarded name says: a link or a junction planted
+/// on its way by a user who may write a folder of the path would send an administrator's text into a file of that
+/// user's choice. Any other file is saved wherever its name leads, over mapped and subst drives, DFS paths, junctions
+/// and folder-mounted volumes alike. A file that the save made there goes again.
+void RefuseRedirectedSave(TSystemFile& file, HANDLE handle, const TSaveRules& rules) {
+    if (rules.Guarded.empty() || !FileCalls().IsElevated())
+        return;
+    const std::optional<TFileIdentity> guarded = IdentifyFile(rules.Guarded);
+    const std::optional<TFileIdentity> opened = IdentityOf(handle);
+    if (!guarded || !opened || *guarded != *opened || !LeadsElsewhere(handle, rules.Guarded))
         return;
     if (file.Created())
         file.RemoveCreated();
@@ -203,6 +219,24 @@ void RefuseRedirectedSave(TSystemFile& file, HANDLE handle, const String& fileNa
 std::string SystemPath(const String& fileName) { return AnsiToUtf8(fileName); }
 
 String WindowsPathToSystem(const String& path) { return path; }
+
+std::optional<TFileIdentity> IdentifyFile(const String& fileName) {
+    if (fileName.find('\0') != String::npos || IsDeviceName(fileName))
+        return std::nullopt;
+    // No access asked: the open reads nothing and meets no share mode, so a file that a save or another program
+    // holds without sharing is identified all the same; folders need the backup flag to be opened at all.
+    const HANDLE handle =
+        FileCalls().CreateFileW(WideName(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<TFileIdentity> identity =
+        FileCalls().GetFileType(handle) == FILE_TYPE_DISK ? IdentityOf(handle) : std::nullopt;
+    const DWORD saved = GetLastError();
+    FileCalls().CloseHandle(handle);
+    SetLastError(saved);
+    return identity;
+}
 
 TSystemFile::~TSystemFile() {
     if (FHandle != Value(INVALID_HANDLE_VALUE)) {
@@ -241,7 +275,7 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {
     return file;
 }
 
-std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, std::size_t /*followed*/) {
+std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, const TSaveRules& rules) {
     std::unique_ptr<TSystemFile> file(new TSystemFile);
     file->FHandle = Value(INVALID_HANDLE_VALUE);
     file->FName = fileName;
@@ -258,7 +292,10 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, st
             BY_HANDLE_FILE_INFORMATION information{};
             if (!IsDiskFile(handle, information))
                 throw EFCreateError(CreateError, static_cast<int>(GetLastError()));
-            RefuseRedirectedSave(*file, handle, fileName);
+            file->FVolume = information.dwVolumeSerialNumber;
+            file->FIndex = Join(information.nFileIndexHigh, information.nFileIndexLow);
+            file->FIdentified = true;
+            RefuseRedirectedSave(*file, handle, rules);
             return file;
         }
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -270,7 +307,7 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, st
             file->FHandle = Value(handle);
             file->FCreated = true;
             file->FIdentified = true;
-            RefuseRedirectedSave(*file, handle, fileName);
+            RefuseRedirectedSave(*file, handle, rules);
             return file;
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)

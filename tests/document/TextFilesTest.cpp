@@ -26,6 +26,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -805,6 +806,77 @@ TEST(HostsSaveAfterAFailedLoadTest, AnEmptyTextIsNotSavedOverAHostsFileThatHolds
         EXPECT_TRUE(SaveMemoToFile(drive.File("backup")));
         EXPECT_EQ(ReadBytes(drive.File("backup")), text);
     }
+}
+
+// The hosts file is known by its identity, however a name reaches it: a fragment cut at a NUL, or the empty editor
+// that a failed load left, would replace the file's text as much through another spelling of its path, a linked
+// folder or a second name as through the hosts path itself. Any other file takes the editor's text as ever.
+TEST(HostsIdentityTest, TheGuardsKnowTheHostsFileWhateverNameReachesIt) {
+    const std::string utf16("\xFF\xFE"
+                            "1\0\r\0\n\0",
+                            8);
+    const struct {
+        const char* Name;
+        /// The name saved, given the drive.
+        std::function<std::string(const TTempDir&)> Saved;
+        bool IsHosts;
+    } names[] = {
+        {"the hosts path", [](const TTempDir&) { return GetHostsFileName(); }, true},
+        {"its folder, then a dot", [](const TTempDir& d) { return d.File("Windows/System32/drivers/etc/./hosts"); },
+         true},
+        {"a doubled separator", [](const TTempDir& d) { return d.File("Windows/System32//drivers/etc/hosts"); }, true},
+        {"back up from a folder below",
+         [](const TTempDir& d) { return d.File("Windows/System32/drivers/../drivers/etc/hosts"); }, true},
+        {"a linked folder",
+         [](const TTempDir& d) {
+             std::error_code error;
+             std::filesystem::create_directory_symlink(d.File("Windows/System32/drivers/etc"), d.File("alias"), error);
+             // Windows makes symbolic links only for those who hold the right to, or in developer mode.
+             return error ? std::string() : d.File("alias/hosts");
+         },
+         true},
+        {"a second name of the file",
+         [](const TTempDir& d) {
+             std::filesystem::create_hard_link(d.File("Windows/System32/drivers/etc/hosts"), d.File("second"));
+             return d.File("second");
+         },
+         true},
+        {"another file", [](const TTempDir& d) { return d.File("copy"); }, false},
+    };
+    const struct {
+        const char* Name;
+        /// The hosts file as the load finds it, and whether the load fails on it.
+        std::string Bytes;
+        bool LoadFails;
+    } guards[] = {
+        {"a text cut at a NUL", utf16, false},
+        {"an empty editor left by a failed load", "127.0.0.1 localhost\r\n", true},
+    };
+    for (const auto& guard : guards)
+        for (const auto& name : names) {
+            SCOPED_TRACE(testing::Message() << guard.Name << "; saved as " << name.Name);
+            TTempDir drive;
+            TScopedOverride environment{EnvironmentInUse(), TEnvironment({"SystemDrive=" + drive.Path()})};
+            std::filesystem::create_directories(drive.File("Windows/System32/drivers/etc"));
+            const std::string hosts = drive.File("Windows/System32/drivers/etc/hosts");
+            WriteBytes(hosts, guard.Bytes);
+            TFakeViews views;
+            if (guard.LoadFails)
+                views.Editor.Capacity = 4;
+            // The load goes by the name saved too, so that the failed load is known by the file's identity as well.
+            const std::string saved = name.Saved(drive);
+            if (saved.empty())
+                continue;
+            ASSERT_EQ(LoadFileToMemo(name.IsHosts ? saved : GetHostsFileName()), !guard.LoadFails);
+            views.Editor.Capacity = std::string::npos;
+            const String text = views.Editor.Text;
+            EXPECT_EQ(SaveMemoToFile(saved), !name.IsHosts);
+            EXPECT_EQ(views.Status.Text, "[9:05:07] " + (name.IsHosts ? MsgSaveFailed() : MsgChangesSaved()));
+            EXPECT_EQ(ReadBytes(hosts), guard.Bytes);
+            if (!name.IsHosts) {
+                EXPECT_EQ(ReadBytes(saved), text);
+            }
+        }
 }
 
 // The process takes its copy of the environment when it starts, so on Linux each row runs in a child started with

@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,4 +227,76 @@ TEST_F(RealFileSystemsTest, AFileSystemWhoseReadsEndBeforeTheSizeRefusesTheSaveB
     waitpid(server, nullptr, 0);
     ASSERT_TRUE(mounted) << "the FUSE file system was not mounted";
 #endif
+}
+
+// A file system that the desktop user made (an image that udisks loop-mounts for the active user, a FUSE mount)
+// records whatever owner its maker wrote, uid 0 included. A tmpfs mounted where the drive is stands for it: root
+// makes the links here, as such an image could record them. Root follows no link on a file system other than the
+// root folder's, whoever the link says made it; a mount crossed on the way is no link and is gone through.
+TEST_F(RealFileSystemsTest, RootFollowsNoLinkOnAFileSystemOtherThanTheRootFoldersWhoeverItsOwnerSays) {
+    const std::string etcTail = "/Windows/System32/drivers/etc";
+    const std::string secret = Dir.File("shadow"), rootOnly = Dir.File("root-only");
+    struct stat rootFolder {
+    }, temporary{};
+    ASSERT_EQ(stat("/", &rootFolder), 0);
+    ASSERT_EQ(stat(Dir.Path().c_str(), &temporary), 0);
+    // Root's own links count only on the file system of the root folder; the temporary folder may lie elsewhere.
+    const bool tempOnRootsOwn = rootFolder.st_dev == temporary.st_dev;
+    struct TCase {
+        const char* Name;
+        /// Makes the links, given the drive's etc folder.
+        std::function<void(const std::string& etc)> Plant;
+        /// The name saved, given the drive's etc folder.
+        std::function<std::string(const std::string& etc)> Saved;
+        bool Saves;
+    } cases[] = {
+        {"hosts on the mounted drive, no link", [](const std::string&) {},
+         [](const std::string& etc) { return etc + "/hosts"; }, true},
+        {"etc on the mounted drive, a link that says root made it, to a root-only folder",
+         [&](const std::string& etc) {
+             std::filesystem::rename(etc, etc + ".old");
+             ASSERT_EQ(symlink(rootOnly.c_str(), etc.c_str()), 0);
+         },
+         [](const std::string& etc) { return etc + "/hosts"; }, false},
+        {"hosts on the mounted drive, a link that says root made it, to root's secret",
+         [&](const std::string& etc) {
+             std::filesystem::remove(etc + "/hosts");
+             ASSERT_EQ(symlink(secret.c_str(), (etc + "/hosts").c_str()), 0);
+         },
+         [](const std::string& etc) { return etc + "/hosts"; }, false},
+        {"a copy on the mounted drive, a link that says root made it, to root's secret",
+         [&](const std::string& etc) { ASSERT_EQ(symlink(secret.c_str(), (etc + "/copy").c_str()), 0); },
+         [](const std::string& etc) { return etc + "/copy"; }, false},
+        {"a copy through root's own link beside the mount, into the drive",
+         [&](const std::string& etc) { ASSERT_EQ(symlink(etc.c_str(), Dir.File("alias").c_str()), 0); },
+         [&](const std::string&) { return Dir.File("alias") + "/copy"; }, tempOnRootsOwn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(secret, "root:x:0:0\n");
+        chmod(secret.c_str(), 0600);
+        std::filesystem::remove_all(rootOnly);
+        std::filesystem::remove(Dir.File("alias"));
+        std::filesystem::create_directory(rootOnly);
+        chmod(rootOnly.c_str(), 0700);
+        ASSERT_EQ(mount("tmpfs", Mounted().c_str(), "tmpfs", 0, "size=4m"), 0) << std::strerror(errno);
+        const std::string etc = Mounted() + etcTail;
+        std::filesystem::create_directories(etc);
+        WriteBytes(etc + "/hosts", "127.0.0.1 localhost\r\n");
+        c.Plant(etc);
+        const std::string name = c.Saved(etc);
+        // As a save of the hosts path has it: the drive is the user's to set.
+        TSaveRules rules;
+        rules.TrustedFolder = Mounted();
+        if (c.Saves) {
+            EXPECT_NO_THROW(WriteWholeFile(name, "10.0.0.1 router\r\n", rules));
+            EXPECT_EQ(ReadBytes(name), "10.0.0.1 router\r\n");
+        } else {
+            EXPECT_THROW(WriteWholeFile(name, "10.0.0.1 router\r\n", rules), EFCreateError);
+            EXPECT_THROW(WriteWholeFile(name, "10.0.0.1 router\r\n"), EFCreateError);
+        }
+        EXPECT_EQ(ReadBytes(secret), "root:x:0:0\n");
+        EXPECT_TRUE(std::filesystem::is_empty(rootOnly));
+        ASSERT_EQ(umount(Mounted().c_str()), 0);
+    }
 }

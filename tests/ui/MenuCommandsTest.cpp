@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -75,6 +76,37 @@ TEST_F(MenuCommandsTest, SaveRefusesATextThatItsLoadCutShortAtANulUntilAWholeTex
     Choose(form.N2);
     EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgChangesSaved()));
     EXPECT_EQ(ReadBytes(HostsFile()), "127.0.0.1 localhost\r\n");
+}
+
+// "Сохранить копию" to the hosts file by another name is a save over the hosts file all the same: the guard knows the
+// file by its identity, not by the spelling of the name typed in the dialog.
+TEST_F(MenuCommandsTest, SaveCopyToTheHostsFileByAnotherNameRefusesATextCutAtANul) {
+    const std::string utf16("\xFF\xFE"
+                            "1\0\r\0\n\0",
+                            8);
+    WriteHosts(utf16);
+    const std::string etc = Drive.File("Windows/System32/drivers/etc");
+    std::vector<std::string> names = {etc + "/./hosts", Drive.File("Windows/System32/drivers/../drivers/etc/hosts")};
+    std::error_code error;
+    std::filesystem::create_directory_symlink(etc, Drive.File("alias"), error);
+    // Windows makes symbolic links only for those who hold the right to, or in developer mode.
+    if (!error)
+        names.push_back(Drive.File("alias/hosts"));
+    TMainForm& form = CreateWindow();
+    ASSERT_EQ(form.HostsMemo->Text(), "\xFF\xFE"
+                                      "1");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Dialogs.Answers = {name};
+        Choose(form.N5);
+        EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgSaveFailed()));
+        EXPECT_EQ(ReadBytes(HostsFile()), utf16);
+    }
+    Dialogs.Answers = {Drive.File("copy")};
+    Choose(form.N5);
+    EXPECT_EQ(form.StatusBar->SimpleText(), Stamped(MsgBackupCreated()));
+    EXPECT_EQ(ReadBytes(Drive.File("copy")), "\xFF\xFE"
+                                             "1");
 }
 
 // The guard keeps a fragment from replacing the whole file while the editor still holds any of it, and lets go once

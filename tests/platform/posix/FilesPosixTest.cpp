@@ -598,7 +598,11 @@ struct TUserDrive {
     }
 
     /// Root's save of the hosts path, the drive followed as the user set it.
-    void Save(const std::string& bytes) const { WriteWholeFile(Hosts, bytes, Drive.size()); }
+    void Save(const std::string& bytes) const {
+        TSaveRules rules;
+        rules.TrustedFolder = Drive;
+        WriteWholeFile(Hosts, bytes, rules);
+    }
 };
 
 } // namespace
@@ -773,5 +777,147 @@ TEST(FailedSaveTest, RootsSaveGoesNowhereElseWhenTheDrivesOwnerSwapsAFolderAtAny
         if (saved) {
             EXPECT_EQ(ReadBytes(drive.Etc + ".old/hosts"), NewBytes);
         }
+    }
+}
+
+// A name chosen in a dialog is walked whole from the root folder, as the hosts path is: the desktop user who owns a
+// folder of it may swap that folder for a link between the dialog and the save, and root would then write into a
+// root-only folder, or over root's own file of that name in place.
+TEST(FailedSaveTest, RootsSaveOfAChosenNameGoesNowhereElseWhenTheFoldersOwnerSwapsAFolderAtAnyStep) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a link; this test runs as another user";
+    const struct {
+        const char* Name;
+        /// What the root-only folder holds under the chosen name, if anything.
+        std::optional<std::string> RootsFile;
+    } cases[] = {{"a new file", std::nullopt}, {"root's file of that name", "root's own\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::size_t calls = 0;
+        {
+            TUserDrive drive;
+            TFileFaults counted(TFileFaults::TDecide{});
+            WriteWholeFile(drive.Etc + "/copy", NewBytes);
+            calls = counted.Calls().size();
+        }
+        ASSERT_GT(calls, 3u);
+        for (std::size_t k = 0; k < calls; ++k) {
+            SCOPED_TRACE("swapped before call " + std::to_string(k));
+            TUserDrive drive;
+            if (c.RootsFile)
+                WriteBytes(drive.RootOnly + "/copy", *c.RootsFile);
+            TFolderSwapper swapper(drive.Etc, drive.RootOnly);
+            bool swapped = false;
+            bool saved = false;
+            {
+                TFileFaults faults([&](std::size_t index, const TFileCall&) -> std::optional<TSystemFault> {
+                    if (index == k)
+                        swapped = swapper.Swap();
+                    return std::nullopt;
+                });
+                try {
+                    WriteWholeFile(drive.Etc + "/copy", NewBytes);
+                    saved = true;
+                } catch (const EFCreateError&) {
+                }
+            }
+            ASSERT_TRUE(swapped);
+            EXPECT_EQ(ReadBytes(drive.Secret), "root:x:0:0\n");
+            if (c.RootsFile) {
+                EXPECT_EQ(ReadBytes(drive.RootOnly + "/copy"), *c.RootsFile);
+            } else {
+                EXPECT_TRUE(std::filesystem::is_empty(drive.RootOnly));
+            }
+            // A save that got past the swap wrote into the folder that it had found, which the swap moved aside.
+            if (saved) {
+                EXPECT_EQ(ReadBytes(drive.Etc + ".old/copy"), NewBytes);
+            }
+        }
+    }
+}
+
+// Where fs.protected_hardlinks is 0, whoever may write a folder can give any file, or root's own symbolic link, a
+// second name in it. Root makes the links here, as that user then could.
+TEST(FailedSaveTest, RootRefusesAFileOrALinkOfMoreThanOneNameThatTheFoldersOwnerCouldHaveLinkedThere) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root is refused a second name; this test runs as another user";
+    struct TCase {
+        const char* Name;
+        /// Makes the names, and gives the name that the save is of.
+        std::function<std::string(const TUserDrive&)> Plant;
+        bool Saves;
+    } cases[] = {
+        {"hosts, a second name of root's secret",
+         [](const TUserDrive& d) {
+             std::filesystem::remove(d.Hosts);
+             EXPECT_EQ(link(d.Secret.c_str(), d.Hosts.c_str()), 0);
+             return d.Hosts;
+         },
+         false},
+        {"hosts, a second name of root's link to the secret",
+         [](const TUserDrive& d) {
+             const std::string rootsLink = d.Dir.File("roots-link");
+             EXPECT_EQ(symlink(d.Secret.c_str(), rootsLink.c_str()), 0);
+             std::filesystem::remove(d.Hosts);
+             EXPECT_EQ(linkat(AT_FDCWD, rootsLink.c_str(), AT_FDCWD, d.Hosts.c_str(), 0), 0);
+             return d.Hosts;
+         },
+         false},
+        {"etc, a second name of root's link to a root-only folder",
+         [](const TUserDrive& d) {
+             const std::string rootsLink = d.Dir.File("roots-link");
+             EXPECT_EQ(symlink(d.RootOnly.c_str(), rootsLink.c_str()), 0);
+             std::filesystem::rename(d.Etc, d.Etc + ".old");
+             EXPECT_EQ(linkat(AT_FDCWD, rootsLink.c_str(), AT_FDCWD, d.Etc.c_str(), 0), 0);
+             return d.Etc + "/hosts";
+         },
+         false},
+        {"a copy, a second name of root's secret",
+         [](const TUserDrive& d) {
+             EXPECT_EQ(link(d.Secret.c_str(), (d.Etc + "/copy").c_str()), 0);
+             return d.Etc + "/copy";
+         },
+         false},
+        {"hosts, the drive owner's own file with a second name",
+         [](const TUserDrive& d) {
+             EXPECT_EQ(link(d.Hosts.c_str(), (d.Etc + "/hosts.bak").c_str()), 0);
+             return d.Hosts;
+         },
+         true},
+        {"root's file with a second name in root's own folder",
+         [](const TUserDrive& d) {
+             const std::string folder = d.Dir.File("roots");
+             std::filesystem::create_directory(folder);
+             chmod(folder.c_str(), 0755);
+             WriteBytes(folder + "/first", OldBytes);
+             EXPECT_EQ(link((folder + "/first").c_str(), (folder + "/second").c_str()), 0);
+             return folder + "/second";
+         },
+         true},
+        {"root's file with a second name in a folder that everybody may write",
+         [](const TUserDrive& d) {
+             const std::string folder = d.Dir.File("shared");
+             std::filesystem::create_directory(folder);
+             chmod(folder.c_str(), 01777);
+             WriteBytes(d.Dir.File("roots-file"), OldBytes);
+             EXPECT_EQ(link(d.Dir.File("roots-file").c_str(), (folder + "/second").c_str()), 0);
+             return folder + "/second";
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUserDrive drive;
+        const std::string name = c.Plant(drive);
+        auto bytes = [&] { return Exists(name) ? std::optional(ReadBytes(name)) : std::nullopt; };
+        const std::optional<std::string> before = bytes();
+        if (c.Saves) {
+            EXPECT_NO_THROW(WriteWholeFile(name, NewBytes));
+            EXPECT_EQ(ReadBytes(name), NewBytes);
+        } else {
+            EXPECT_THROW(WriteWholeFile(name, NewBytes), EFCreateError);
+            EXPECT_EQ(bytes(), before);
+        }
+        drive.ExpectNothingWrittenOutside();
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,26 +139,35 @@ TEST(DeviceNameTest, ADeviceNameWithAnExtensionIsRefusedOnlyWhereWindowsTakesItA
 // "GetFinalPathNameByHandleW function (fileapi.h)",
 // https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getfinalpathnamebyhandlew, and "Symbolic
 // Links", https://learn.microsoft.com/en-us/windows/win32/fileio/symbolic-links: CreateFileW follows symbolic links and
-// junctions wherever they lead; the handle's final path tells where it went. Wine's processes are elevated or not as
-// the prefix's user is, so the elevation is injected.
-TEST(ElevatedSaveTest, AnElevatedSaveRefusesAFileThatLiesElsewhereThanItsName) {
+// junctions wherever they lead; the handle's final path tells where it went. The final path of a file on a mapped or
+// subst drive, a DFS path or a folder-mounted volume is not its name either, so only the guarded file (the hosts
+// file, known by its volume serial number and file index, "BY_HANDLE_FILE_INFORMATION structure",
+// https://learn.microsoft.com/en-us/windows/win32/api/fileapi/ns-fileapi-by_handle_file_information) is held to it.
+// Wine's processes are elevated or not as the prefix's user is, so the elevation is injected.
+TEST(ElevatedSaveTest, AnElevatedSaveRefusesTheGuardedFileWhereItLiesElsewhereThanItsNameAndSavesAnyOtherFile) {
     const struct {
         const char* Name;
         bool Elevated;
         bool Exists;
         bool Elsewhere;
+        bool Guarded;
         bool Saves;
     } cases[] = {
-        {"elevated, the file where its name says", true, true, false, true},
-        {"elevated, a new file where its name says", true, false, false, true},
-        {"elevated, the file elsewhere", true, true, true, false},
-        {"elevated, a new file elsewhere", true, false, true, false},
-        {"not elevated, the file elsewhere", false, true, true, true},
+        {"elevated, the hosts file where its name says", true, true, false, true, true},
+        {"elevated, a new hosts file where its name says", true, false, false, true, true},
+        {"elevated, the hosts file elsewhere", true, true, true, true, false},
+        {"elevated, a new hosts file elsewhere", true, false, true, true, false},
+        {"not elevated, the hosts file elsewhere", false, true, true, true, true},
+        {"elevated, a copy elsewhere, as on a mapped or subst drive", true, true, true, false, true},
+        {"elevated, a new copy elsewhere", true, false, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
-        const std::string path = dir.File("hosts");
+        const std::string hosts = dir.File("hosts");
+        const std::string path = c.Guarded ? hosts : dir.File("copy");
+        if (!c.Guarded)
+            WriteBytes(hosts, "hosts\r\n");
         if (c.Exists)
             WriteBytes(path, "old\r\n");
         TScopedOverride scoped(FileCalls());
@@ -171,13 +181,15 @@ TEST(ElevatedSaveTest, AnElevatedSaveRefusesAFileThatLiesElsewhereThanItsName) {
                 path[elsewhere.size()] = L'\0';
                 return static_cast<DWORD>(elsewhere.size());
             };
+        TSaveRules rules;
+        rules.Guarded = hosts;
         if (c.Saves) {
-            WriteWholeFile(path, NewBytes);
+            WriteWholeFile(path, NewBytes, rules);
             EXPECT_EQ(ReadBytes(path), NewBytes);
             continue;
         }
         try {
-            WriteWholeFile(path, NewBytes);
+            WriteWholeFile(path, NewBytes, rules);
             ADD_FAILURE() << "saved";
         } catch (const EFCreateError& error) {
             EXPECT_EQ(error.Code(), ERROR_ACCESS_DENIED);
@@ -189,7 +201,7 @@ TEST(ElevatedSaveTest, AnElevatedSaveRefusesAFileThatLiesElsewhereThanItsName) {
     }
 }
 
-TEST(ElevatedSaveTest, APlantedSymbolicLinkIsFollowedByTheLoadButNotByAnElevatedSave) {
+TEST(ElevatedSaveTest, APlantedSymbolicLinkIsFollowedByTheLoadButNotByAnElevatedSaveOfTheGuardedFile) {
     TTempDir dir;
     const std::string target = dir.File("target");
     const std::string link = dir.File("hosts");
@@ -204,11 +216,78 @@ TEST(ElevatedSaveTest, APlantedSymbolicLinkIsFollowedByTheLoadButNotByAnElevated
     } catch (const EFOpenError& error) {
         GTEST_SKIP() << "this system makes a symbolic link that it does not follow: " << error.Code();
     }
-    EXPECT_THROW(WriteWholeFile(link, NewBytes), EFCreateError);
+    TSaveRules rules;
+    rules.Guarded = link;
+    EXPECT_THROW(WriteWholeFile(link, NewBytes, rules), EFCreateError);
     EXPECT_EQ(ReadBytes(target), "old\r\n");
-    FileCalls().IsElevated = [] { return false; };
+    // A copy saved through a link goes where the link leads, elevated or not.
     WriteWholeFile(link, NewBytes);
     EXPECT_EQ(ReadBytes(target), NewBytes);
+    FileCalls().IsElevated = [] { return false; };
+    WriteWholeFile(link, "again\r\n", rules);
+    EXPECT_EQ(ReadBytes(target), "again\r\n");
+}
+
+/// The folder's name by a drive letter that is another name of it, as subst gives one ("DefineDosDeviceW function
+/// (fileapi.h)", https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-definedosdevicew), or as
+/// Wine's Z: is of every folder; empty where this system gives none that reaches it. undo takes the letter back.
+std::string AnotherDriveFor(const std::string& folder, std::function<void()>& undo) {
+    const std::wstring wide = Wide(folder);
+    for (wchar_t letter = L'P'; letter <= L'Y'; ++letter) {
+        const std::wstring drive = std::wstring(1, letter) + L":";
+        if (GetDriveTypeW((drive + L"\\").c_str()) != DRIVE_NO_ROOT_DIR ||
+            !DefineDosDeviceW(0, drive.c_str(), wide.c_str()))
+            continue;
+        undo = [drive, wide] {
+            DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive.c_str(), wide.c_str());
+        };
+        if (GetFileAttributesW((drive + L"\\hosts").c_str()) != INVALID_FILE_ATTRIBUTES)
+            return std::string(drive.begin(), drive.end());
+        undo();
+        undo = nullptr;
+        break;
+    }
+    // Wine names every folder of the host by its Unix path on Z: too.
+    using TUnixName = char* (*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<TUnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName)
+        return {};
+    char* path = unixName(wide.c_str());
+    if (!path)
+        return {};
+    std::string name = "Z:" + std::string(path);
+    HeapFree(GetProcessHeap(), 0, path);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return GetFileAttributesW(Wide(name + "\\hosts").c_str()) != INVALID_FILE_ATTRIBUTES ? name : std::string();
+}
+
+// A file reached by another drive letter has its final path on its real drive, so the final-path check once refused
+// every elevated "Сохранить копию" there; the hosts file by its own path is still held to it.
+TEST(ElevatedSaveTest, AnElevatedSaveOfACopyGoesThroughAnotherDriveLetterOfItsFolder) {
+    TTempDir dir;
+    WriteBytes(dir.File("hosts"), "hosts\r\n");
+    std::function<void()> undo;
+    const std::string drive = AnotherDriveFor(dir.Path(), undo);
+    if (drive.empty())
+        GTEST_SKIP() << "this system gives the folder no other drive letter that reaches it";
+    TScopedOverride scoped(FileCalls());
+    FileCalls().IsElevated = [] { return true; };
+    TSaveRules rules;
+    rules.Guarded = dir.File("hosts");
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "over a copy" : "a new copy");
+        try {
+            WriteWholeFile(drive + "\\copy", exists ? "again\r\n" : NewBytes, rules);
+        } catch (const EFileError& error) {
+            ADD_FAILURE() << "the copy was not saved: " << error.Code();
+        }
+        EXPECT_EQ(ReadBytes(dir.File("copy")), exists ? "again\r\n" : NewBytes);
+    }
+    EXPECT_NO_THROW(WriteWholeFile(dir.File("hosts"), NewBytes, rules));
+    EXPECT_EQ(ReadBytes(dir.File("hosts")), NewBytes);
+    if (undo)
+        undo();
 }
 
 // "GetFinalPathNameByHandleW function (fileapi.h)",
