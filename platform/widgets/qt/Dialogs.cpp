@@ -8,6 +8,8 @@
 #include <QFileSystemModel>
 #include <QPointer>
 #include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTimer>
 
@@ -42,6 +44,20 @@ QList<std::pair<QString, QStringList>> FilterEntries(const String& filter) {
 void KeepTypedNameOnFilterChange(QFileDialog& dialog) {
     if (auto* box = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
         QObject::disconnect(box, SIGNAL(activated(int)), &dialog, SLOT(_q_useNameFilter(int)));
+}
+
+/// Puts the dialog's file views after its other controls, the side bar included, in the order a screen reader walks.
+/// Orca, when a key comes while its point of focus is the dialog's window, as right after the dialog comes up, looks
+/// for the focused control by visiting the window's objects in that order; the detailed view exposes each file's
+/// cells, four objects a file, so that over a large folder the walk to the name field took many seconds, during which
+/// no key was echoed. Only the order of the widgets among their siblings changes: their place on screen, which their
+/// layouts give, and the keyboard's Tab order stay as they are.
+void KeepFileViewsLastForScreenReaders(QFileDialog& dialog) {
+    if (auto* views = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        views->raise();
+    if (auto* pages = dialog.findChild<QStackedWidget*>(QStringLiteral("stackedWidget")))
+        if (QWidget* frame = pages->parentWidget(); frame && frame != &dialog)
+            frame->raise();
 }
 
 /// The name filters of a "name|pattern|..." filter in Qt's form.
@@ -95,6 +111,7 @@ std::optional<std::u16string> TFileDialog::SystemInteraction(TFileDialog& fileDi
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setSizeGripEnabled(true);
     dialog.setDefaultSuffix(QString());
+    KeepFileViewsLastForScreenReaders(dialog);
     if (fileDialog.Kind() == fdOpen) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // Any name is taken: a missing file, or a missing folder, makes the load fail afterwards.
