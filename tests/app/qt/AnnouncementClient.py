@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-from ScreenReader import Atspi, editor, wait_for
+from ScreenReader import Atspi, editor, wait_for, wait_for_window_named
 
 HOSTS = sys.argv[1]
 TEXT = open(HOSTS, "rb").read().decode("cp1251")
@@ -39,15 +39,10 @@ def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "50", *names], timeout=60, check=True)
 
 
-def wait_for_window(title):
-    return subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title], capture_output=True,
-                          text=True, timeout=60).returncode == 0
-
-
 def dialog(menu_keys, title, path):
     """Opens the dialog from "Резервирование" by the keys given, types the path over the offered name, Enter."""
     keys(*menu_keys)
-    if not wait_for_window(title):
+    if not wait_for_window_named(title):
         return "no window %r" % title
     keys("ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "20", path], timeout=60, check=True)

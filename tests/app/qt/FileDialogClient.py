@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-from ScreenReader import Atspi, editor, find, program, wait_for
+from ScreenReader import Atspi, editor, find, program, wait_for, wait_for_window_named
 
 FILES = 2000
 # The dialog's own controls, its side bar and its headers: well under this, whatever the folder holds.
@@ -80,8 +80,7 @@ window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--clas
                         text=True, timeout=60).stdout.split()
 subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], timeout=60)
 keys("alt+h", "j")
-subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Открытие"], capture_output=True,
-               timeout=60)
+wait_for_window_named("Открытие")
 dialog = wait_for(dialog_window)
 if dialog is None:
     print("no file dialog over AT-SPI")

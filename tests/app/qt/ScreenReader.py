@@ -1,5 +1,6 @@
 # What the screen-reader clients share: the AT-SPI binding, waiting on a condition while the bus's events come in,
 # and finding the program and its editor on the bus.
+import subprocess
 import time
 
 import gi
@@ -44,3 +45,12 @@ def program():
 def editor():
     application = program()
     return find(application, lambda a: a.get_role() == Atspi.Role.TEXT) if application else None
+
+
+def wait_for_window_named(title, seconds=60):
+    """Whether a window of that title shows within the time."""
+    try:
+        return subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title], capture_output=True,
+                              timeout=seconds).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False

@@ -45,6 +45,12 @@ until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a1
     [ "$tries" -gt 0 ] || skip "the assistive-technology bus did not start: $(cat "$work/launcher.log")"
     sleep 0.1
 done
+# A window's title reaches the X server in the program's locale's encoding: the clients find the dialogs by their
+# Cyrillic titles, which a locale without UTF-8 (a login shell with no LANG) cannot spell.
+case "$(locale charmap 2>/dev/null)" in
+UTF-8) ;;
+*) export LC_CTYPE=C.UTF-8 ;;
+esac
 drive="$work/drive"
 mkdir -p "$drive/Windows/System32/drivers/etc"
 printf '127.0.0.1 localhost\r\n# \312\356\354\354\345\355\362\340\360\350\351\r\n' >"$drive/Windows/System32/drivers/etc/hosts"
