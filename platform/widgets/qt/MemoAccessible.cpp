@@ -351,13 +351,22 @@ void TMemoAccessibility::Flush() {
     QAccessible::updateAccessibility(&event);
 }
 
+namespace {
+
+/// The largest text, in bytes, whose whole replacement is told with both texts: the event carries them, copied
+/// for every reader on the bus, and a blocklist of millions of lines would cost the reader and the load more than
+/// it gives. Past it, a reader learns the new text from the caret's line, as for any text it has not read.
+constexpr long WholeTextToldUpTo = 1L << 20;
+
+} // namespace
+
 TWholeTextReplacement::TWholeTextReplacement(const TMemoEditor& memo)
     : FMemo(memo),
-      FTold(QAccessible::isActive() && memo.isVisible()),
+      FTold(QAccessible::isActive() && memo.isVisible() && DocumentLength(memo) <= WholeTextToldUpTo),
       FRemoved(FTold ? TextAt(memo, 0, DocumentLength(memo)) : QString()) {}
 
 void TWholeTextReplacement::Send() const {
-    if (!FTold || !QAccessible::isActive())
+    if (!FTold || !QAccessible::isActive() || DocumentLength(FMemo) > WholeTextToldUpTo)
         return;
     // One update, which the bridge sends as the removal and then the insertion, both from the start.
     QAccessibleTextUpdateEvent event(const_cast<TMemoEditor*>(&FMemo), 0, FRemoved,

@@ -92,7 +92,7 @@ private:
 /// Tells assistive technology of the editor's whole text replaced by another document, as the removal of the old
 /// text and the insertion of the new one, for a reader that keeps a copy of the text (braille, review). Made before
 /// the editor takes the document, Sent once it holds it; nothing while none is active or before the editor is shown,
-/// when no one has read the old text.
+/// when no one has read the old text, nor where either text is larger than a mebibyte.
 class TWholeTextReplacement {
 public:
     explicit TWholeTextReplacement(const TMemoEditor& memo);

@@ -250,6 +250,23 @@ TEST_F(MemoTest, WithAssistiveTechnologyTheOffsetsOfAnAsciiTextAreItsPositionsWi
     EXPECT_EQ(memo.FCharacters.CountedBytes(), 0u);
 }
 
+TEST_F(MemoTest, AWholeTextReplacedIsToldWithBothTextsUpToAMebibyteAndNotCopiedForReadersBeyond) {
+    TActiveAccessibility accessibility;
+    auto updates = [&] {
+        return std::count_if(accessibility.Events.begin(), accessibility.Events.end(),
+                             [](const auto& event) { return event.Type == QAccessible::TextUpdated; });
+    };
+    ASSERT_TRUE(FMemo->SetText("127.0.0.1 localhost\r\n"));
+    ASSERT_EQ(updates(), 1);
+    const auto told = std::find_if(accessibility.Events.begin(), accessibility.Events.end(),
+                                   [](const auto& event) { return event.Type == QAccessible::TextUpdated; });
+    EXPECT_EQ(told->Text, QString("127.0.0.1 localhost\r\n"));
+    // A blocklist of 30,000 lines is over a mebibyte: neither its insertion nor, later, its removal is copied.
+    ASSERT_TRUE(FMemo->SetText(Blocklist(30000)));
+    ASSERT_TRUE(FMemo->SetText("10.0.0.1 router\r\n"));
+    EXPECT_EQ(updates(), 1);
+}
+
 TEST_F(MemoTest, TheOffsetsOfATextThatIsNotAsciiAreCountedAsFarAsAskedAndKeptTrueThroughEveryChange) {
     // A Cyrillic word in every line, so that positions and offsets part at once, in many blocks of the count.
     String text;

@@ -23,6 +23,11 @@ void KeepEvent(QAccessibleEvent* event) {
         Current->Events.push_back({event->type(), event->object(), removed->changePosition(), removed->textRemoved()});
         break;
     }
+    case QAccessible::TextUpdated: {
+        auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        Current->Events.push_back({event->type(), event->object(), updated->changePosition(), updated->textInserted()});
+        break;
+    }
     case QAccessible::TextCaretMoved:
         Current->Events.push_back(
             {event->type(), event->object(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition(), {}});
