@@ -224,6 +224,9 @@ std::size_t FollowedAsGiven(const String& fileName) {
 /// try, longer each time: a writer that rewrites a large file (cat new > hosts) is at it for tens of milliseconds.
 constexpr int LoadAttempts = 5;
 constexpr int RetryWaitMilliseconds = 25;
+/// What a load's reading hands on at a time: the piece read, its breaks mended and the editor's copy of it stay in
+/// the processor's cache, and the rooms for it are a small share of the load's memory.
+constexpr std::size_t LoadPiece = 256 << 10;
 /// What the second reading of a load into an empty editor reads at a time, for the hash alone: a piece that stays in
 /// the processor's cache from the copy to the hash, where a piece of 1 MB would be fetched from memory for each.
 constexpr std::size_t CheckPiece = 128 << 10;
@@ -272,7 +275,7 @@ public:
             std::string_view piece;
             const std::size_t room = FCapacity - FKept;
             // One byte over the room tells a text that is too large; no more of it is read.
-            if (FPass.Next(piece, room + (room != static_cast<std::size_t>(-1)))) {
+            if (FPass.Next(piece, std::min(room + (room != static_cast<std::size_t>(-1)), LoadPiece))) {
                 if (piece.size() > room)
                     throw Exception("Text too large");
                 FKept += piece.size();
