@@ -73,27 +73,47 @@ TBreakCount CountBreaks(std::string_view text) {
     return count;
 }
 
-/// The text with its breaks made CR LF, into result; count is the text's.
-void NormaliseInto(std::string_view text, const TBreakCount& count, String& result) {
-    // Each lone CR and each lone LF takes a byte more.
-    const std::size_t missing = count.CarriageReturns + count.LineFeeds - 2 * count.Pairs;
-    ReserveRoom(result, text.size() + missing);
-    result.resize(text.size() + missing);
-    char* out = result.data();
-    const char* line = text.data();
-    const char* const end = line + text.size();
-    if (count.CarriageReturns == 0) {
-        // LF alone, as published blocklists have it: each line is copied whole and CR LF put after it.
-        for (const char* feed; (feed = static_cast<const char*>(std::memchr(line, '\n', end - line)));
-             line = feed + 1) {
-            std::memcpy(out, line, static_cast<std::size_t>(feed - line));
-            out += feed - line;
-            *out++ = '\r';
-            *out++ = '\n';
+/// The text, which holds no CR, with a CR put before each LF, into out, which has room for it; the end of what was
+/// written. Sixteen bytes at a time where the processor has the instructions for it: a blocklist's line is one or
+/// two blocks, where a call to find its end and one to copy it would cost more than the bytes themselves.
+char* ExpandLineFeeds(std::string_view text, char* out) {
+    const char* in = text.data();
+    const char* const end = in + text.size();
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    // Each block is stored whole where its bytes go; at each LF in it a CR takes the LF's place and the sixteen
+    // bytes from the LF on are stored again a byte later. Those bytes are all still to be written at that place or
+    // after it, so no store goes past the text's end, and the blocks go on at a fixed step, each loaded once.
+    for (; end - in >= 32; in += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+        for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeed))); feeds != 0;
+             feeds &= feeds - 1) {
+            const int at = __builtin_ctz(feeds);
+            out[at] = '\r';
+            ++out;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)));
         }
-        std::memcpy(out, line, static_cast<std::size_t>(end - line));
+        out += 16;
+    }
+#endif
+    for (; in != end; ++in) {
+        if (*in == '\n')
+            *out++ = '\r';
+        *out++ = *in;
+    }
+    return out;
+}
+
+/// The text with its breaks made CR LF, into out, which has room for it; count is the text's.
+void NormaliseInto(std::string_view text, const TBreakCount& count, char* out) {
+    if (count.CarriageReturns == 0) {
+        ExpandLineFeeds(text, out);
         return;
     }
+    const char* line = text.data();
+    const char* const end = line + text.size();
     for (; line != end; ++line) {
         if (*line == '\r' || *line == '\n') {
             // A CR takes the LF after it into its one break.
@@ -113,8 +133,8 @@ String NormaliseLineBreaks(String text) {
     const TBreakCount count = CountBreaks(text);
     if (count.Uniform())
         return text;
-    String result;
-    NormaliseInto(text, count, result);
+    String result(text.size() + count.CarriageReturns + count.LineFeeds - 2 * count.Pairs, '\0');
+    NormaliseInto(text, count, result.data());
     return result;
 }
 
@@ -133,14 +153,32 @@ TLineBreakStream::TParts TLineBreakStream::Put(std::string_view piece) {
         FHeldCr = true;
         piece.remove_suffix(1);
     }
+    // Most files have LF alone: one look for a CR tells, and the breaks need no counting, as each LF takes a CR.
+    if (std::memchr(piece.data(), '\r', piece.size()) == nullptr) {
+        if (std::memchr(piece.data(), '\n', piece.size()) == nullptr) {
+            parts[1] = piece;
+            return parts;
+        }
+        // At most twice the piece, of which only what is written is ever touched.
+        char* const room = Room(2 * piece.size());
+        parts[1] = std::string_view(room, static_cast<std::size_t>(ExpandLineFeeds(piece, room) - room));
+        return parts;
+    }
     const TBreakCount count = CountBreaks(piece);
     if (count.Uniform()) {
         parts[1] = piece;
         return parts;
     }
-    NormaliseInto(piece, count, FMended);
-    parts[1] = FMended;
+    const std::size_t size = piece.size() + count.CarriageReturns + count.LineFeeds - 2 * count.Pairs;
+    NormaliseInto(piece, count, Room(size));
+    parts[1] = std::string_view(FMended.Data(), size);
     return parts;
+}
+
+char* TLineBreakStream::Room(std::size_t size) {
+    if (FMended.Size() < size)
+        FMended = TByteBuffer(size);
+    return FMended.Data();
 }
 
 std::string_view TLineBreakStream::Finish() { return std::exchange(FHeldCr, false) ? "\r\n" : ""; }
@@ -190,6 +228,12 @@ TSaveRules EditorSaveRules(bool loses) {
 /// try, longer each time: a writer that rewrites a large file (cat new > hosts) is at it for tens of milliseconds.
 constexpr int LoadAttempts = 5;
 constexpr int RetryWaitMilliseconds = 25;
+/// What a load's reading hands on at a time: the piece read, its breaks mended and the editor's copy of it stay in
+/// the processor's cache, and the rooms for it are a small share of the load's memory.
+constexpr std::size_t LoadPiece = 256 << 10;
+/// What the second reading of a load into an empty editor reads at a time, for the hash alone: a piece that stays in
+/// the processor's cache from the copy to the hash, where a piece of 1 MB would be fetched from memory for each.
+constexpr std::size_t CheckPiece = 128 << 10;
 /// How much of a file's start tells its share of line breaks to mend.
 constexpr std::size_t SampleSize = 64 << 10;
 
@@ -235,7 +279,7 @@ public:
             std::string_view piece;
             const std::size_t room = FCapacity - FKept;
             // One byte over the room tells a text that is too large; no more of it is read.
-            if (FPass.Next(piece, room + (room != static_cast<std::size_t>(-1)))) {
+            if (FPass.Next(piece, std::min(room + (room != static_cast<std::size_t>(-1)), LoadPiece))) {
                 if (piece.size() > room)
                     throw Exception("Text too large");
                 FKept += piece.size();
@@ -318,7 +362,7 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, 
         // times: a second reading, for the hash alone, tells whether the text is one that the file held. It reads
         // from the page cache what the first one brought there, a small share of the load's time.
         TTextPass check(file);
-        for (std::string_view piece; check.Next(piece, static_cast<std::size_t>(-1));) {
+        for (std::string_view piece; check.Next(piece, CheckPiece);) {
         }
         first = check.Finish(capacity);
         if (!file.Unchanged(*first))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AnsiString.h"
+#include "platform/Memory.h"
 
 #include <array>
 #include <string_view>
@@ -21,9 +22,12 @@ public:
     std::string_view Finish();
 
 private:
+    /// Room for size bytes in FMended, uncleared, as every byte of it is written before it is read.
+    char* Room(std::size_t size);
+
     bool FHeldCr = false;
     /// The room that a piece with breaks to mend is normalised in, kept from piece to piece.
-    String FMended;
+    TByteBuffer FMended;
 };
 
 /// Puts the file's whole text into the editor, line breaks made uniform, and posts the outcome; true on success.

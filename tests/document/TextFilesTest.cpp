@@ -250,6 +250,35 @@ TEST(LineBreakStreamTest, GivesTheWholeTextsBreaksWhereverThePiecesEnd) {
             }
 }
 
+TEST(LineBreakStreamTest, PutsACrBeforeEveryLfOfATextWithoutCrWhereverItsLinesEnd) {
+    // Lines of every length around the sixteen bytes that the text is looked at in, so that an LF falls at each
+    // place of a block, first and last included, and runs of LF alone; the last line with and without its LF.
+    for (std::size_t length = 0; length <= 40; ++length)
+        for (const bool lastEnded : {false, true}) {
+            String text, expected;
+            for (int line = 0; line < 5; ++line) {
+                const String bytes = String(length, static_cast<char>('a' + line)) + "\xE9";
+                text += bytes;
+                expected += bytes;
+                if (line < 4 || lastEnded) {
+                    text += '\n';
+                    expected += "\r\n";
+                }
+            }
+            EXPECT_EQ(NormaliseLineBreaks(text), expected) << length;
+            for (std::size_t cut = 0; cut <= text.size(); cut += 7) {
+                TLineBreakStream stream;
+                String out;
+                for (std::string_view piece :
+                     {std::string_view(text).substr(0, cut), std::string_view(text).substr(cut)})
+                    for (std::string_view part : stream.Put(piece))
+                        out.append(part);
+                out.append(stream.Finish());
+                EXPECT_EQ(out, expected) << length << " cut at " << cut;
+            }
+        }
+}
+
 namespace {
 
 /// Lines of a hosts file, LF-ended, size bytes in all, each naming its number with the tag.

@@ -194,11 +194,13 @@ bool RoomFor(std::size_t size) {
 std::size_t RoomToEdit(std::size_t size) { return size + size / 3; }
 
 /// The room a document of length bytes is made with. A buffer that the text fills up to its last byte is grown and
-/// copied whole by the first key typed into it, a pause of a large part of a second at a million lines; with a
-/// sixteenth more, at least 1 MB, the first keys cost what the next ones do. The spare room stays within the
-/// capacity, which the length already is.
+/// copied whole by the first key typed into it, a pause of a large part of a second at a million lines; with 1 MB
+/// more the first keys cost what the next ones do. Only typing and pastes take from that room, a megabyte is more
+/// than a session types, and the document is cleared whole as it is made: a share of the text's size would be
+/// memory held for nothing, 10 MB at five million lines. The spare room stays within the capacity, which the length
+/// already is.
 std::size_t RoomWithSpare(std::size_t length) {
-    const std::size_t spare = std::max(length / 16, std::size_t(1) << 20);
+    const std::size_t spare = std::size_t(1) << 20;
     return std::max(length + 1, std::min(length + spare, TMemo::Capacity + 1));
 }
 
