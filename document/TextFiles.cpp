@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "platform/LineBreaks.h"
 #include "platform/Memory.h"
 #include "platform/SaveUnderWay.h"
 
@@ -94,17 +95,7 @@ void NormaliseInto(std::string_view text, const TBreakCount& count, String& resu
         std::memcpy(out, line, static_cast<std::size_t>(end - line));
         return;
     }
-    for (; line != end; ++line) {
-        if (*line == '\r' || *line == '\n') {
-            // A CR takes the LF after it into its one break.
-            if (*line == '\r' && line + 1 != end && line[1] == '\n')
-                ++line;
-            *out++ = '\r';
-            *out++ = '\n';
-        } else {
-            *out++ = *line;
-        }
-    }
+    CopyWithCrLfBreaks(line, end, out);
 }
 
 } // namespace
