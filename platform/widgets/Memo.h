@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 #include "platform/ScopedOverride.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/ImplPtr.h"
 
 #include <cstddef>
 #include <memory>
@@ -63,10 +64,5 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
-
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };

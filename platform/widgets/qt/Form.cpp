@@ -3,6 +3,7 @@
 #include "platform/TimeSettings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
@@ -117,7 +118,7 @@ TForm::TImpl::TImpl(TForm& form) : FForm(form), FClient(new TClientArea(*this)) 
 
 TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
 
-void TForm::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TForm::TImpl>;
 
 QWidget* ClientAreaOf(const TForm& form) { return form.Impl().FClient; }
 

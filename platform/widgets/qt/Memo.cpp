@@ -1,6 +1,7 @@
 #include "platform/widgets/qt/Memo.h"
 
 #include "platform/CodePage.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/Fonts.h"
@@ -568,7 +569,7 @@ struct TMemo::TImpl final : TMemoEditor {
     using TMemoEditor::TMemoEditor;
 };
 
-void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMemo::TImpl>;
 
 TMemoEditor& EditorOf(const TMemo& memo) { return memo.Impl(); }
 

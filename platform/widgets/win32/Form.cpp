@@ -5,6 +5,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StatusBar.h"
@@ -76,7 +77,7 @@ TForm::TImpl::~TImpl() {
 
 TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
 
-void TForm::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TForm::TImpl>;
 
 void* TForm::Handle() const { return FImpl->FHandle; }
 

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/LineBreaks.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/win32/Accessibility.h"
 #include "platform/widgets/win32/Controls.h"
@@ -502,7 +503,7 @@ void SetMemoDpi(TMemo& memo, int dpi) {
     impl.FFont = font;
 }
 
-void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMemo::TImpl>;
 
 TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
 

@@ -1,9 +1,11 @@
 #include "platform/widgets/SignalWatcher.h"
 
+#include "platform/widgets/ImplPtrDefinition.h"
+
 /// A Windows program gets no termination signals between events: a session's end comes as messages.
 struct TSignalWatcher::TImpl {};
 
-void TSignalWatcher::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TSignalWatcher::TImpl>;
 
 TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
 
