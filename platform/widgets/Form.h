@@ -90,6 +90,8 @@ protected:
 private:
     /// Lays the placed controls out anew in the back end's window.
     void Arrange();
+    /// Sizes the back end's window to the design's client size, when there is one.
+    void ApplyClientSize();
 
     String FCaption;
     int FClientWidth = 0;

@@ -64,5 +64,8 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
+    /// Makes the back end's editor, in owner's client area when owner is a form.
+    static TImpl* CreateImpl(TComponent* owner);
+
     TImplPtr<TImpl> FImpl;
 };

@@ -17,5 +17,8 @@ public:
     struct TImpl;
 
 private:
+    /// Makes the back end's watch.
+    static TImpl* CreateImpl();
+
     TImplPtr<TImpl> FImpl;
 };

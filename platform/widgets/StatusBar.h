@@ -23,6 +23,9 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
+    /// Makes the back end's bar, in owner's client area when owner is a form.
+    static TImpl* CreateImpl(TComponent* owner);
+
     String FSimpleText;
     TImplPtr<TImpl> FImpl;
 };

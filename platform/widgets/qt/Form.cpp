@@ -131,12 +131,6 @@ void TForm::SetCaption(const String& caption) {
     FImpl->setWindowTitle(AnsiToQString(caption));
 }
 
-void TForm::SetClientSize(int width, int height) {
-    FClientWidth = width;
-    FClientHeight = height;
-    FImpl->ApplyClientSize();
-}
-
 void TForm::SetColor(TColor color) {
     QPalette palette = FImpl->palette();
     palette.setColor(QPalette::Window, QtColor(color));
@@ -159,6 +153,8 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 void TForm::Arrange() { FImpl->Arrange(); }
+
+void TForm::ApplyClientSize() { FImpl->ApplyClientSize(); }
 
 int TForm::Scaled(int designPixels) const {
     const QScreen* screen = QGuiApplication::primaryScreen();

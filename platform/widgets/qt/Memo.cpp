@@ -573,9 +573,7 @@ template struct TImplDeleter<TMemo::TImpl>;
 
 TMemoEditor& EditorOf(const TMemo& memo) { return memo.Impl(); }
 
-TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
-
-TMemo::~TMemo() = default;
+TMemo::TImpl* TMemo::CreateImpl(TComponent* owner) { return new TImpl(ParentWidgetFor(owner)); }
 
 void* TMemo::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 

@@ -34,6 +34,4 @@ TSignalWatcher::TImpl::~TImpl() {
 
 template struct TImplDeleter<TSignalWatcher::TImpl>;
 
-TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
-
-TSignalWatcher::~TSignalWatcher() = default;
+TSignalWatcher::TImpl* TSignalWatcher::CreateImpl() { return new TImpl; }

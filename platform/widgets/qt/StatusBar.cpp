@@ -105,9 +105,7 @@ void TStatusBar::TImpl::resizeEvent(QResizeEvent* event) {
 
 template struct TImplDeleter<TStatusBar::TImpl>;
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
-
-TStatusBar::~TStatusBar() = default;
+TStatusBar::TImpl* TStatusBar::CreateImpl(TComponent* owner) { return new TImpl(ParentWidgetFor(owner)); }
 
 void TStatusBar::SetSimpleText(const String& text) {
     FSimpleText = text;

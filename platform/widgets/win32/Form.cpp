@@ -88,12 +88,6 @@ void TForm::SetCaption(const String& caption) {
     SetWindowTextW(FImpl->FHandle, WideText(caption).c_str());
 }
 
-void TForm::SetClientSize(int width, int height) {
-    FClientWidth = width;
-    FClientHeight = height;
-    FImpl->ApplyClientSize();
-}
-
 void TForm::SetColor(TColor color) {
     if (FImpl->FOwnBackground)
         DeleteObject(FImpl->FBackground);
@@ -112,6 +106,8 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 void TForm::Arrange() { FImpl->Arrange(); }
+
+void TForm::ApplyClientSize() { FImpl->ApplyClientSize(); }
 
 int TForm::Scaled(int designPixels) const { return MulDiv(designPixels, FImpl->FDpi, 96); }
 

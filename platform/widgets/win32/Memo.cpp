@@ -505,9 +505,7 @@ void SetMemoDpi(TMemo& memo, int dpi) {
 
 template struct TImplDeleter<TMemo::TImpl>;
 
-TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
-
-TMemo::~TMemo() = default;
+TMemo::TImpl* TMemo::CreateImpl(TComponent* owner) { return new TImpl(ParentWindowFor(owner)); }
 
 void* TMemo::Handle() const { return FImpl->FHandle; }
 

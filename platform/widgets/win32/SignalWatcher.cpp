@@ -7,6 +7,4 @@ struct TSignalWatcher::TImpl {};
 
 template struct TImplDeleter<TSignalWatcher::TImpl>;
 
-TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
-
-TSignalWatcher::~TSignalWatcher() = default;
+TSignalWatcher::TImpl* TSignalWatcher::CreateImpl() { return new TImpl; }

@@ -92,9 +92,7 @@ void SetStatusBarDpi(TStatusBar& bar, int dpi) {
     bar.Impl().MinimumHeight();
 }
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
-
-TStatusBar::~TStatusBar() = default;
+TStatusBar::TImpl* TStatusBar::CreateImpl(TComponent* owner) { return new TImpl(ParentWindowFor(owner)); }
 
 void* TStatusBar::Handle() const { return FImpl->FHandle; }
 
