@@ -284,7 +284,7 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, 
     }
     // The new text is built apart: the editor shows the old one until the commit, and keeps it when anything fails
     // on the way.
-    const std::unique_ptr<TNewText> text = editor.NewText(length);
+    const std::unique_ptr<TIncomingText> text = editor.IncomingText(length);
     std::size_t appended = 0;
     TTextReading reading(file, capacity);
     for (std::string_view part; reading.Next(part); appended += part.size())
