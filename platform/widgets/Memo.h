@@ -23,7 +23,9 @@ public:
     /// all ASCII, else converted into storage.
     std::string_view TextBytes(String& storage) const;
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
-    /// kept, above Capacity or when memory runs out.
+    /// kept, above Capacity or when memory runs out. Every mode of the editor (its code page, CR LF for Enter, its
+    /// one-level undo, and any mode it gains) holds across every whole-text set and load, whatever the back end
+    /// keeps per text.
     bool SetText(const String& text);
 
     /// A whole text built apart from the one shown, which keeps its text, caret and undo history until Commit.

@@ -223,13 +223,12 @@ void TMemoEditor::CreateDocument() {
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    CreateDocumentModes();
+    ApplyDocumentModes();
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
-void TMemoEditor::CreateDocumentModes() {
-    // The code page, the line-break mode and the undo history belong to the document, so every new document needs
-    // them. The editor keeps its one change to undo itself; Scintilla's history would hold every change of the run.
+void TMemoEditor::ApplyDocumentModes() {
+    // The editor keeps its one change to undo itself; Scintilla's history would hold every change of the run.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -400,7 +399,7 @@ bool TMemoEditor::TakeDocument(void* document) {
         return false;
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
-    CreateDocumentModes();
+    ApplyDocumentModes();
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
     FUndo = TUndoStep();
