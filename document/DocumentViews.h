@@ -17,9 +17,9 @@ struct TTextOrigin {
 };
 
 /// A whole text on its way into the editor, built apart from the one it shows.
-class TNewText {
+class TIncomingText {
 public:
-    virtual ~TNewText() = default;
+    virtual ~TIncomingText() = default;
     /// Adds part (no NUL) at the end; false, taking nothing more, once the text is more than the editor holds or
     /// memory runs out.
     virtual bool Append(std::string_view part) = 0;
@@ -38,7 +38,7 @@ public:
     virtual std::size_t TextCapacity() const = 0;
     /// A new whole text of about length bytes. The editor keeps its text, caret and undo history until the new
     /// text's Commit, and keeps them when it goes uncommitted.
-    virtual std::unique_ptr<TNewText> NewText(std::size_t length) = 0;
+    virtual std::unique_ptr<TIncomingText> IncomingText(std::size_t length) = 0;
 
     /// Whether, since the last whole-text set, one edit removed the whole text and that edit is not undone.
     virtual bool WholeTextRemovedSinceSet() const = 0;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "platform/LineBreaks.h"
 #include "platform/Memory.h"
 #include "platform/SaveUnderWay.h"
 
@@ -112,19 +113,7 @@ void NormaliseInto(std::string_view text, const TBreakCount& count, char* out) {
         ExpandLineFeeds(text, out);
         return;
     }
-    const char* line = text.data();
-    const char* const end = line + text.size();
-    for (; line != end; ++line) {
-        if (*line == '\r' || *line == '\n') {
-            // A CR takes the LF after it into its one break.
-            if (*line == '\r' && line + 1 != end && line[1] == '\n')
-                ++line;
-            *out++ = '\r';
-            *out++ = '\n';
-        } else {
-            *out++ = *line;
-        }
-    }
+    CopyWithCrLfBreaks(text.data(), text.data() + text.size(), out);
 }
 
 } // namespace
@@ -348,7 +337,7 @@ bool LoadOnce(const TTextFile& file, TEditorText& editor, std::size_t capacity, 
     }
     // The new text is built apart: the editor shows the old one until the commit, and keeps it when anything fails
     // on the way.
-    const std::unique_ptr<TNewText> text = editor.NewText(length);
+    const std::unique_ptr<TIncomingText> text = editor.IncomingText(length);
     std::size_t appended = 0;
     TTextReading reading(file, capacity);
     for (std::string_view part; reading.Next(part); appended += part.size())

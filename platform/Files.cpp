@@ -158,9 +158,9 @@ public:
         std::uint64_t size = FFile->Created() ? 0 : FFile->Size();
         for (int round = 1;; ++round) {
             FOldSize = size;
-            // A save that runs out of space midway could not be sure of room for putting the old bytes back
+            // A save that runs out of space midway could not be sure of space for putting the old bytes back
             // either.
-            if (!FFile->HasRoom(bytes.size(), FOldSize))
+            if (!FFile->HasSpace(bytes.size(), FOldSize))
                 Refuse(FFile->Error());
             // Reserving growth first lets a failed reservation leave the file exactly as it was.
             if (bytes.size() > FOldSize && !FFile->Reserve(bytes.size()))
@@ -170,7 +170,7 @@ public:
             // The stamps around the compare tell whether the file that the compare saw is the one that the first
             // write meets: between the second and that write nothing else is done.
             const TSystemFile::TStamp before = StampOrRefuse();
-            // A size that moved since the room was asked for is compared all the same, so that the pieces kept
+            // A size that moved since the free space was asked for is compared all the same, so that the pieces kept
             // always hold the old bytes that the last compare saw; the round then counts as one that moved.
             const bool sameSize = before.Size == FOldSize;
             FOldSize = before.Size;

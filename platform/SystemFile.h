@@ -39,9 +39,9 @@ public:
     /// Whether a save may write over the file: it is still the named file, and the attributes of a file that was
     /// there allow it.
     bool MayOverwrite();
-    /// Whether the volume has room for writing newSize bytes over oldSize and a margin beyond.
-    bool HasRoom(std::uint64_t newSize, std::uint64_t oldSize);
-    /// Reserves room for size bytes without changing the file's size or bytes; true where the system cannot.
+    /// Whether the volume has space for writing newSize bytes over oldSize and a margin beyond.
+    bool HasSpace(std::uint64_t newSize, std::uint64_t oldSize);
+    /// Reserves space for size bytes without changing the file's size or bytes; true where the system cannot.
     bool Reserve(std::uint64_t size);
     /// Reads up to count bytes at offset: the count read, 0 at the end, -1 on failure.
     std::int64_t ReadAt(char* buffer, std::size_t count, std::uint64_t offset);

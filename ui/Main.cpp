@@ -17,9 +17,9 @@ String HostsPath;
 namespace {
 
 /// A new text for the editor as the document builds it.
-class TMemoNewText : public TNewText {
+class TMemoIncomingText : public TIncomingText {
 public:
-    explicit TMemoNewText(std::unique_ptr<TMemo::TNewText> text) : FText(std::move(text)) {}
+    explicit TMemoIncomingText(std::unique_ptr<TMemo::TNewText> text) : FText(std::move(text)) {}
     bool Append(std::string_view part) override { return FText->Append(part); }
     bool Commit() override { return FText->Commit(); }
 
@@ -33,8 +33,8 @@ public:
     explicit TMemoText(TMemo& memo) : FMemo(memo) {}
     std::string_view TextBytes(String& storage) const override { return FMemo.TextBytes(storage); }
     std::size_t TextCapacity() const override { return TMemo::Capacity; }
-    std::unique_ptr<TNewText> NewText(std::size_t length) override {
-        return std::make_unique<TMemoNewText>(FMemo.NewText(length));
+    std::unique_ptr<TIncomingText> IncomingText(std::size_t length) override {
+        return std::make_unique<TMemoIncomingText>(FMemo.NewText(length));
     }
     bool WholeTextRemovedSinceSet() const override { return FMemo.WholeTextRemovedSinceSet(); }
 

@@ -30,7 +30,7 @@
                       [](int fd, char* buffer, size_t size) { return ::readlinkat(fd, "", buffer, size); },            \
                       Inspect, "readlinkat", -1, (EIO), (EINTR), 0, 0, Plain)                                          \
     PLOMRIK_FILE_CALL(FStatFs, int(int fd, struct statfs* status), ::fstatfs,                                          \
-                      Room, "fstatfs", -1, (EIO), (EINTR), 0, 0, Plain)                                                \
+                      Space, "fstatfs", -1, (EIO), (EINTR), 0, 0, Plain)                                                \
     /* A file system without extended attributes has no Windows attributes to refuse a save. */                       \
     PLOMRIK_FILE_CALL(FGetXattr, ssize_t(int fd, const char* name, void* value, size_t size), ::fgetxattr,             \
                       Inspect, "fgetxattr", -1, (EIO), (EINTR, EOPNOTSUPP), 0, 0, Plain)                               \

@@ -511,11 +511,11 @@ bool TSystemFile::MayOverwrite() {
     return true;
 }
 
-bool TSystemFile::HasRoom(std::uint64_t newSize, std::uint64_t oldSize) {
+bool TSystemFile::HasSpace(std::uint64_t newSize, std::uint64_t oldSize) {
     struct statfs fs {};
     if (RetryInterrupted([&] { return FileCalls().FStatFs(Fd(FHandle), &fs); }) != 0)
         return Fail();
-    // A file system that reports no blocks (FUSE without a statfs handler) tells nothing about its room.
+    // A file system that reports no blocks (FUSE without a statfs handler) tells nothing about its free space.
     if (fs.f_blocks == 0)
         return true;
     const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
@@ -524,7 +524,7 @@ bool TSystemFile::HasRoom(std::uint64_t newSize, std::uint64_t oldSize) {
     const std::uint64_t need = written + Headroom;
     // Root may use the blocks that the file system keeps back for it. Copy-on-write file systems keep none:
     // their free count takes in space set aside for metadata (tens of MB that no data can use on a full
-    // btrfs), and only the available count tells the room for data.
+    // btrfs), and only the available count tells the space for data.
     const std::uint64_t free = FileCalls().EffectiveUser() == 0 && !copiesOnWrite ? fs.f_bfree : fs.f_bavail;
     if (unit == 0 || free < (need + unit - 1) / unit) {
         FError = ENOSPC;

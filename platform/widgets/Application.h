@@ -2,10 +2,10 @@
 
 #include "platform/AnsiString.h"
 #include "platform/Exception.h"
+#include "platform/widgets/ImplPtr.h"
 
 #include <exception>
 #include <functional>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -75,15 +75,11 @@ private:
     /// Lets the back end watch the main form, once it is known.
     void WatchMainForm(TForm& form);
 
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
     /// Brings the toolkit up for the application.
     static TImpl* CreateImpl(TApplication& application, const String& translations);
 
     String FTitle;
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;
 };

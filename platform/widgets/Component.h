@@ -1,5 +1,10 @@
 #pragma once
 
+// Where a widget class's code lives: what every back end does alike is in the class's *Common.cpp, and so are the
+// constructor and destructor of every class that holds a back end's state (a TImplPtr); the back end makes that
+// state in the class's static CreateImpl and defines the rest in its own file. A class with no state of its own
+// in the back end (TWaitCursor) is the back end's whole.
+
 #include <vector>
 
 /// The root of the framework's classes, so that an event can name its sender whatever its class.

@@ -3,9 +3,9 @@
 #include "platform/AnsiString.h"
 #include "platform/widgets/Component.h"
 #include "platform/widgets/Graphics.h"
+#include "platform/widgets/ImplPtr.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TControl;
@@ -90,17 +90,15 @@ protected:
 private:
     /// Lays the placed controls out anew in the back end's window.
     void Arrange();
+    /// Sizes the back end's window to the design's client size, when there is one.
+    void ApplyClientSize();
 
     String FCaption;
     int FClientWidth = 0;
     int FClientHeight = 0;
     TPosition FPosition = poDesigned;
     std::vector<TPlacement> FPlacements;
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
     /// Makes the back end's window of the form.
     static TImpl* CreateImpl(TForm& form);
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };

@@ -13,6 +13,12 @@ TForm::~TForm() {
     FImpl.reset();
 }
 
+void TForm::SetClientSize(int width, int height) {
+    FClientWidth = width;
+    FClientHeight = height;
+    ApplyClientSize();
+}
+
 void TForm::Place(TControl* control, const TRect& bounds, int anchors) {
     FPlacements.push_back({control, bounds, anchors, false});
     Arrange();

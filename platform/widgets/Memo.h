@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 #include "platform/ScopedOverride.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/ImplPtr.h"
 
 #include <cstddef>
 #include <memory>
@@ -22,7 +23,9 @@ public:
     /// all ASCII, else converted into storage.
     std::string_view TextBytes(String& storage) const;
     /// Replaces the whole text and empties the undo history; false, with the old text, caret and undo history
-    /// kept, above Capacity or when memory runs out.
+    /// kept, above Capacity or when memory runs out. Every mode of the editor (its code page, CR LF for Enter, its
+    /// one-level undo, and any mode it gains) holds across every whole-text set and load, whatever the back end
+    /// keeps per text.
     bool SetText(const String& text);
 
     /// A whole text built apart from the one shown, which keeps its text, caret and undo history until Commit.
@@ -63,10 +66,8 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
+    /// Makes the back end's editor, in owner's client area when owner is a form.
+    static TImpl* CreateImpl(TComponent* owner);
 
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };

@@ -2,9 +2,9 @@
 
 #include "platform/AnsiString.h"
 #include "platform/widgets/Component.h"
+#include "platform/widgets/ImplPtr.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 /// An event handler; Sender is the component whose event it is.
@@ -34,16 +34,12 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
     /// Makes the back end's side of the item.
     static TImpl* CreateImpl(TMenuItem& item);
 
     String FCaption;
     std::vector<TMenuItem*> FItems;
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };
 
 /// The menu bar of a form: Alt with a caption's first letter reaches an item, a drop-down at its first item.
@@ -62,13 +58,9 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
     /// Makes the back end's side of the bar.
     static TImpl* CreateImpl(TMainMenu& menu);
 
     std::vector<TMenuItem*> FItems;
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };

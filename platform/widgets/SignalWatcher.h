@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include "platform/widgets/ImplPtr.h"
 
 /// Ends the program when a signal that ends it arrives (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and every other but
 /// SIGKILL and SIGSTOP), as its default action would, but only between two events of the message loop: a save runs
@@ -17,10 +17,8 @@ public:
     struct TImpl;
 
 private:
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
+    /// Makes the back end's watch.
+    static TImpl* CreateImpl();
 
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };

@@ -2,8 +2,7 @@
 
 #include "platform/AnsiString.h"
 #include "platform/widgets/Controls.h"
-
-#include <memory>
+#include "platform/widgets/ImplPtr.h"
 
 /// A status bar in single-text mode: one sunken text over the whole width and a size grip at the right, in the
 /// system's status-bar font.
@@ -24,11 +23,9 @@ public:
     TImpl& Impl() const { return *FImpl; }
 
 private:
-    /// Frees the back end's state, where its type is complete.
-    struct TImplDeleter {
-        void operator()(TImpl* impl) const;
-    };
+    /// Makes the back end's bar, in owner's client area when owner is a form.
+    static TImpl* CreateImpl(TComponent* owner);
 
     String FSimpleText;
-    std::unique_ptr<TImpl, TImplDeleter> FImpl;
+    TImplPtr<TImpl> FImpl;
 };

@@ -39,15 +39,15 @@ DWORD RunningWindowsBuild();
                       ::DeviceIoControl, Read, "DeviceIoControl(FSCTL_QUERY_ALLOCATED_RANGES)", FALSE, (),             \
                       (ERROR_GEN_FAILURE, ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED), 0, 0, Plain)                   \
     /* A volume without a drive letter, a share's parent folder that the user may not list, a RAM disk or a file */    \
-    /* system of user mode: the room is asked for by the name as given. */                                             \
+    /* system of user mode: the free space is asked for by the name as given. */                                             \
     PLOMRIK_FILE_CALL(GetFinalPathNameByHandleW, DWORD(HANDLE file, LPWSTR path, DWORD size, DWORD flags),             \
-                      ::GetFinalPathNameByHandleW, Room, "GetFinalPathNameByHandleW", 0, (),                           \
+                      ::GetFinalPathNameByHandleW, Space, "GetFinalPathNameByHandleW", 0, (),                           \
                       (ERROR_GEN_FAILURE, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_FUNCTION,           \
                        ERROR_UNRECOGNIZED_VOLUME), 0, 0, Plain)                                                        \
-    /* A volume that cannot tell its room is left to the reservation and the write. */                                 \
+    /* A volume that cannot tell its free space is left to the reservation and the write. */                                 \
     PLOMRIK_FILE_CALL(GetDiskFreeSpaceExW,                                                                             \
                       BOOL(LPCWSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total, PULARGE_INTEGER free),    \
-                      ::GetDiskFreeSpaceExW, Room, "GetDiskFreeSpaceExW", FALSE, (),                                   \
+                      ::GetDiskFreeSpaceExW, Space, "GetDiskFreeSpaceExW", FALSE, (),                                   \
                       (ERROR_GEN_FAILURE, ERROR_NOT_READY), 0, 0, Plain)                                               \
     /* SetFileInformationByHandle(FileAllocationInfo): a file system that cannot reserve, and a system without the */  \
     /* call, let the save go on without. */                                                                            \

@@ -92,7 +92,7 @@ std::wstring GivenFolder(const String& fileName) {
 
 /// The bytes free to this user on the volume of the open file: asked by its final folder, else by the folder of
 /// the name as given; none when neither tells.
-std::optional<std::uint64_t> AvailableRoom(HANDLE handle, const String& fileName) {
+std::optional<std::uint64_t> AvailableSpace(HANDLE handle, const String& fileName) {
     ULARGE_INTEGER available{};
     if (const auto folder = FinalFolder(handle))
         if (FileCalls().GetDiskFreeSpaceExW(folder->c_str(), &available, nullptr, nullptr))
@@ -337,9 +337,9 @@ bool TSystemFile::MayOverwrite() {
     return true;
 }
 
-bool TSystemFile::HasRoom(std::uint64_t newSize, std::uint64_t oldSize) {
-    const std::optional<std::uint64_t> available = AvailableRoom(Handle(FHandle), FName);
-    // Where the volume cannot tell its room, the reservation and the write still find a full one.
+bool TSystemFile::HasSpace(std::uint64_t newSize, std::uint64_t oldSize) {
+    const std::optional<std::uint64_t> available = AvailableSpace(Handle(FHandle), FName);
+    // Where the volume cannot tell its free space, the reservation and the write still find a full one.
     if (!available)
         return true;
     const std::uint64_t need = newSize - std::min(newSize, oldSize) + Headroom;

@@ -13,9 +13,9 @@
 class TFakeEditor;
 
 /// A new text for the fake editor, gathered in a string.
-class TFakeNewText : public TNewText {
+class TFakeIncomingText : public TIncomingText {
 public:
-    explicit TFakeNewText(TFakeEditor& editor) : FEditor(editor) {}
+    explicit TFakeIncomingText(TFakeEditor& editor) : FEditor(editor) {}
     String Text;
     bool Append(std::string_view part) override {
         Text.append(part);
@@ -49,15 +49,15 @@ public:
         ++CapacityAsks;
         return Capacity;
     }
-    std::unique_ptr<TNewText> NewText(std::size_t length) override {
-        auto text = std::make_unique<TFakeNewText>(*this);
+    std::unique_ptr<TIncomingText> IncomingText(std::size_t length) override {
+        auto text = std::make_unique<TFakeIncomingText>(*this);
         text->Text.reserve(length);
         return text;
     }
     bool WholeTextRemovedSinceSet() const override { return RemovedWhole; }
 };
 
-inline bool TFakeNewText::Commit() {
+inline bool TFakeIncomingText::Commit() {
     if (FEditor.OnSet)
         FEditor.OnSet();
     if (Text.size() > FEditor.Capacity)

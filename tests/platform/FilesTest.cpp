@@ -504,8 +504,8 @@ struct TOutcome {
 };
 
 constexpr TOutcome Saved{TEnd::Saved, true}, Refused{TEnd::Refused, false}, Failed{TEnd::Failed, false};
-/// A save where the volume cannot tell its room.
-constexpr TOutcome RoomUnknown = OnWindows ? Saved : Refused;
+/// A save where the volume cannot tell its free space.
+constexpr TOutcome SpaceUnknown = OnWindows ? Saved : Refused;
 
 } // namespace
 
@@ -528,8 +528,8 @@ TEST(SaveFaultTest, EachStepThatFailsLeavesWhatItsRowSays) {
          {{Read, 1, true, TFaultEffect::EndsEarly}},
          {Refused, Refused, Saved}},
         // Windows asks again by the name as given, and then leaves a full volume to the reservation and the write.
-        {"the room cannot be told", {{Room}}, {RoomUnknown, RoomUnknown, RoomUnknown}},
-        {"the room cannot be told by any call", {{Room, 1, true}}, {RoomUnknown, RoomUnknown, RoomUnknown}},
+        {"the free space cannot be told", {{Space}}, {SpaceUnknown, SpaceUnknown, SpaceUnknown}},
+        {"the free space cannot be told by any call", {{Space, 1, true}}, {SpaceUnknown, SpaceUnknown, SpaceUnknown}},
         // Only growth is reserved.
         {"the reservation fails", {{Reserve}}, {Refused, Saved, Refused}},
         {"the file system cannot reserve", {{Reserve, 1, false, TFaultEffect::Unsupported}}, {Saved, Saved, Saved}},
@@ -611,8 +611,8 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
     };
     // When the writer comes: at the first call after a read of the old bytes that is not itself a read, which is
     // the last thing that the save does before its first write; after the first piece, during the compare; or
-    // once the save has asked for room, which it does for the old size that it saw.
-    enum class TWhen { AfterCompare, DuringCompare, AtRoom };
+    // once the save has asked for the free space, which it does for the old size that it saw.
+    enum class TWhen { AfterCompare, DuringCompare, AtSpace };
     const struct {
         const char* Name;
         TWhen When;
@@ -622,7 +622,7 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
         {"between the compare and the first write", TWhen::AfterCompare, false},
         {"during the compare", TWhen::DuringCompare, false},
         {"between every compare and the write after it", TWhen::AfterCompare, true},
-        {"once the room was asked for", TWhen::AtRoom, false},
+        {"once the free space was asked for", TWhen::AtSpace, false},
     };
     for (const auto& writer : writers)
         for (const auto& moment : moments) {
@@ -642,7 +642,7 @@ TEST(SaveFaultTest, AWriterThatTakesNoLockBetweenTheCompareAndTheFirstWriteLeave
                         read = false;
                     const bool isRead = call.Step == TFileStep::Read;
                     const bool now = moment.When == TWhen::DuringCompare ? isRead && ++reads == 2
-                                     : moment.When == TWhen::AtRoom      ? call.Step == TFileStep::Room
+                                     : moment.When == TWhen::AtSpace     ? call.Step == TFileStep::Space
                                                                          : read && !isRead;
                     if (isRead)
                         read = true;

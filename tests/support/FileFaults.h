@@ -11,7 +11,7 @@
 // fails"), so that one table of outcomes runs on each; each system's list of file calls maps them onto its own calls.
 
 /// The steps of a load or a save as the file tests name them; every system call of the file services is one of them.
-enum class TFileStep { Open, Lock, Inspect, Room, Reserve, Read, Write, Truncate, Flush, Remove, Close };
+enum class TFileStep { Open, Lock, Inspect, Space, Reserve, Read, Write, Truncate, Flush, Remove, Close };
 
 /// One call that the file services made: its step and the system's own call, its row in that system's list.
 struct TFileCall {

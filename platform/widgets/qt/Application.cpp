@@ -1,6 +1,7 @@
 #include "platform/widgets/Application.h"
 
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/qt/AnsiQt.h"
 
 #include <QAbstractEventDispatcher>
@@ -218,7 +219,7 @@ TApplication::TImpl* TApplication::CreateImpl(TApplication&, const String& trans
     return new TImpl(AnsiToQString(translations));
 }
 
-void TApplication::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TApplication::TImpl>;
 
 void TApplication::WatchMainForm(TForm& form) {
     auto* window = static_cast<QWidget*>(form.Handle());

@@ -3,6 +3,7 @@
 #include "platform/TimeSettings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
@@ -117,7 +118,7 @@ TForm::TImpl::TImpl(TForm& form) : FForm(form), FClient(new TClientArea(*this)) 
 
 TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
 
-void TForm::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TForm::TImpl>;
 
 QWidget* ClientAreaOf(const TForm& form) { return form.Impl().FClient; }
 
@@ -128,12 +129,6 @@ void* TForm::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 void TForm::SetCaption(const String& caption) {
     FCaption = caption;
     FImpl->setWindowTitle(AnsiToQString(caption));
-}
-
-void TForm::SetClientSize(int width, int height) {
-    FClientWidth = width;
-    FClientHeight = height;
-    FImpl->ApplyClientSize();
 }
 
 void TForm::SetColor(TColor color) {
@@ -158,6 +153,8 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 void TForm::Arrange() { FImpl->Arrange(); }
+
+void TForm::ApplyClientSize() { FImpl->ApplyClientSize(); }
 
 int TForm::Scaled(int designPixels) const {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,7 @@
 #include "platform/widgets/qt/Memo.h"
 
 #include "platform/CodePage.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
 #include "platform/widgets/qt/Fonts.h"
@@ -224,13 +225,12 @@ void TMemoEditor::CreateDocument() {
         SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    CreateDocumentModes();
+    ApplyDocumentModes();
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
 }
 
-void TMemoEditor::CreateDocumentModes() {
-    // The code page, the line-break mode and the undo history belong to the document, so every new document needs
-    // them. The editor keeps its one change to undo itself; Scintilla's history would hold every change of the run.
+void TMemoEditor::ApplyDocumentModes() {
+    // The editor keeps its one change to undo itself; Scintilla's history would hold every change of the run.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_CRLF));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -425,7 +425,7 @@ bool TMemoEditor::TakeDocument(void* document) {
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
     FCharacters.Clear();
-    CreateDocumentModes();
+    ApplyDocumentModes();
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
     FUndo = TUndoStep();
@@ -594,13 +594,11 @@ struct TMemo::TImpl final : TMemoEditor {
     using TMemoEditor::TMemoEditor;
 };
 
-void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMemo::TImpl>;
 
 TMemoEditor& EditorOf(const TMemo& memo) { return memo.Impl(); }
 
-TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
-
-TMemo::~TMemo() = default;
+TMemo::TImpl* TMemo::CreateImpl(TComponent* owner) { return new TImpl(ParentWidgetFor(owner)); }
 
 void* TMemo::Handle() const { return static_cast<QWidget*>(FImpl.get()); }
 

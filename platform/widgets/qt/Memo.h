@@ -66,7 +66,10 @@ protected:
 private:
     void CreateAccessibility();
     void CreateDocument();
-    void CreateDocumentModes();
+    /// Gives the document just shown every mode that Scintilla keeps per document and not per view (code page,
+    /// line-break mode, undo collection; read-only would be one): the one place for them, which every new document,
+    /// the first one and each whole-text set or load, passes. A mode set anywhere else is lost at the next load.
+    void ApplyDocumentModes();
     void CreateLook();
     void CreateKeys();
     void CreateMouse();

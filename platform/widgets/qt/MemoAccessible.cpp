@@ -1,11 +1,13 @@
 #include "platform/widgets/qt/MemoAccessible.h"
 
+#include "platform/LineBreaks.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Memo.h"
 
 #include <QMetaObject>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -28,15 +30,8 @@ QByteArray TextToInsert(const QString& text) {
     stored.remove(QChar(0));
     QString broken;
     broken.reserve(stored.size());
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const QChar c = stored[i];
-        if (c == u'\r' || c == u'\n') {
-            broken += QStringLiteral("\r\n");
-            if (c == u'\r' && i + 1 < stored.size() && stored[i + 1] == u'\n')
-                ++i;
-        } else
-            broken += c;
-    }
+    const auto* units = reinterpret_cast<const char16_t*>(stored.constData());
+    CopyWithCrLfBreaks(units, units + stored.size(), std::back_inserter(broken));
     return broken.toUtf8();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/qt/Menus.h"
 
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/Menus.h"
 
 #include "platform/widgets/qt/AnsiQt.h"
@@ -221,11 +222,11 @@ TMenuItem::TImpl::~TImpl() {
 
 TMenuItem::TImpl* TMenuItem::CreateImpl(TMenuItem& item) { return new TImpl(item); }
 
-void TMenuItem::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMenuItem::TImpl>;
 
 TMainMenu::TImpl* TMainMenu::CreateImpl(TMainMenu& menu) { return new TImpl(menu); }
 
-void TMainMenu::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMainMenu::TImpl>;
 
 QAction* ActionOf(const TMenuItem& item) { return item.Impl().FAction; }
 

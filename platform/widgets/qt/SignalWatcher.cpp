@@ -1,6 +1,7 @@
 #include "platform/widgets/SignalWatcher.h"
 
 #include "platform/Signals.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -31,8 +32,6 @@ TSignalWatcher::TImpl::~TImpl() {
         close(FDescriptor);
 }
 
-void TSignalWatcher::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TSignalWatcher::TImpl>;
 
-TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
-
-TSignalWatcher::~TSignalWatcher() = default;
+TSignalWatcher::TImpl* TSignalWatcher::CreateImpl() { return new TImpl; }

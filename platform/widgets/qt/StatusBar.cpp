@@ -1,5 +1,6 @@
 #include "platform/widgets/qt/StatusBar.h"
 
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/qt/AnsiQt.h"
 #include "platform/widgets/qt/Controls.h"
@@ -102,11 +103,9 @@ void TStatusBar::TImpl::resizeEvent(QResizeEvent* event) {
     FLabel->setGeometry(0, 0, std::max(1, width() - gripWidth), height());
 }
 
-void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TStatusBar::TImpl>;
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWidgetFor(owner))) {}
-
-TStatusBar::~TStatusBar() = default;
+TStatusBar::TImpl* TStatusBar::CreateImpl(TComponent* owner) { return new TImpl(ParentWidgetFor(owner)); }
 
 void TStatusBar::SetSimpleText(const String& text) {
     FSimpleText = text;

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/win32/Controls.h"
 #include "platform/widgets/win32/Form.h"
 
@@ -53,7 +54,7 @@ TApplication::TImpl* TApplication::CreateImpl(TApplication& application, const S
     return impl;
 }
 
-void TApplication::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TApplication::TImpl>;
 
 UINT TaskbarCreatedMessage() { return Application ? Application->Impl().FTaskbarCreated : 0; }
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StatusBar.h"
@@ -76,7 +77,7 @@ TForm::TImpl::~TImpl() {
 
 TForm::TImpl* TForm::CreateImpl(TForm& form) { return new TImpl(form); }
 
-void TForm::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TForm::TImpl>;
 
 void* TForm::Handle() const { return FImpl->FHandle; }
 
@@ -85,12 +86,6 @@ HWND WindowOf(const TForm& form) { return form.Impl().FHandle; }
 void TForm::SetCaption(const String& caption) {
     FCaption = caption;
     SetWindowTextW(FImpl->FHandle, WideText(caption).c_str());
-}
-
-void TForm::SetClientSize(int width, int height) {
-    FClientWidth = width;
-    FClientHeight = height;
-    FImpl->ApplyClientSize();
 }
 
 void TForm::SetColor(TColor color) {
@@ -111,6 +106,8 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 void TForm::Arrange() { FImpl->Arrange(); }
+
+void TForm::ApplyClientSize() { FImpl->ApplyClientSize(); }
 
 int TForm::Scaled(int designPixels) const { return MulDiv(designPixels, FImpl->FDpi, 96); }
 

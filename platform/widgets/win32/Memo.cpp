@@ -2,7 +2,9 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/LineBreaks.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/win32/Accessibility.h"
 #include "platform/widgets/win32/Controls.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -42,15 +45,7 @@ std::wstring RoundTrip(std::wstring_view text) {
 std::wstring Storable(std::wstring_view text) {
     std::wstring breaks;
     breaks.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const wchar_t unit = text[k];
-        if (unit == L'\r' || unit == L'\n') {
-            breaks += L"\r\n";
-            if (unit == L'\r' && k + 1 < text.size() && text[k + 1] == L'\n')
-                ++k;
-        } else
-            breaks += unit;
-    }
+    CopyWithCrLfBreaks(text.data(), text.data() + text.size(), std::back_inserter(breaks));
     return RoundTrip(breaks);
 }
 
@@ -508,11 +503,9 @@ void SetMemoDpi(TMemo& memo, int dpi) {
     impl.FFont = font;
 }
 
-void TMemo::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMemo::TImpl>;
 
-TMemo::TMemo(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
-
-TMemo::~TMemo() = default;
+TMemo::TImpl* TMemo::CreateImpl(TComponent* owner) { return new TImpl(ParentWindowFor(owner)); }
 
 void* TMemo::Handle() const { return FImpl->FHandle; }
 

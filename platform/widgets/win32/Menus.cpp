@@ -1,6 +1,7 @@
 #include "platform/widgets/win32/Menus.h"
 
 #include "platform/CodePage.h"
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/win32/WidgetCalls.h"
 
@@ -153,11 +154,11 @@ TMenuItem::TImpl::~TImpl() { Commands().erase(FCommand); }
 
 TMenuItem::TImpl* TMenuItem::CreateImpl(TMenuItem& item) { return new TImpl(item); }
 
-void TMenuItem::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMenuItem::TImpl>;
 
 TMainMenu::TImpl* TMainMenu::CreateImpl(TMainMenu& menu) { return new TImpl(menu); }
 
-void TMainMenu::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TMainMenu::TImpl>;
 
 UINT CommandOf(const TMenuItem& item) { return item.Impl().FCommand; }
 

@@ -1,10 +1,10 @@
 #include "platform/widgets/SignalWatcher.h"
 
+#include "platform/widgets/ImplPtrDefinition.h"
+
 /// A Windows program gets no termination signals between events: a session's end comes as messages.
 struct TSignalWatcher::TImpl {};
 
-void TSignalWatcher::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TSignalWatcher::TImpl>;
 
-TSignalWatcher::TSignalWatcher() : FImpl(new TImpl) {}
-
-TSignalWatcher::~TSignalWatcher() = default;
+TSignalWatcher::TImpl* TSignalWatcher::CreateImpl() { return new TImpl; }

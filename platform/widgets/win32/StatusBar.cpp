@@ -1,5 +1,6 @@
 #include "platform/widgets/win32/StatusBar.h"
 
+#include "platform/widgets/ImplPtrDefinition.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/win32/Accessibility.h"
 #include "platform/widgets/win32/Controls.h"
@@ -82,7 +83,7 @@ int TStatusBar::TImpl::MinimumHeight() {
     return FFontHeight;
 }
 
-void TStatusBar::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
+template struct TImplDeleter<TStatusBar::TImpl>;
 
 int StatusBarHeight(TStatusBar& bar) { return bar.Impl().MinimumHeight(); }
 
@@ -91,9 +92,7 @@ void SetStatusBarDpi(TStatusBar& bar, int dpi) {
     bar.Impl().MinimumHeight();
 }
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner), FImpl(new TImpl(ParentWindowFor(owner))) {}
-
-TStatusBar::~TStatusBar() = default;
+TStatusBar::TImpl* TStatusBar::CreateImpl(TComponent* owner) { return new TImpl(ParentWindowFor(owner)); }
 
 void* TStatusBar::Handle() const { return FImpl->FHandle; }
 

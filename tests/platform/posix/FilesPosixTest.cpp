@@ -1,5 +1,5 @@
 // What only the POSIX file services have: the proc file system, FIFOs and devices, inodes and mode bits, the
-// extended attributes that carry Windows attributes, locks, the room check of statfs, signals and links.
+// extended attributes that carry Windows attributes, locks, the space check of statfs, signals and links.
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
 #include "platform/Files.h"
@@ -305,8 +305,8 @@ ssize_t Fail(int error) {
 
 const std::string LongContent = std::string(100000, 'x') + "\r\n";
 
-/// A statfs result for the room check: the type, the block counts in 4 KB blocks.
-struct TRoom {
+/// A statfs result for the space check: the type, the block counts in 4 KB blocks.
+struct TSpace {
     long Type;
     std::uint64_t Blocks, Free, Available;
 };
@@ -454,13 +454,13 @@ TEST(FileSharingTest, AFailedSaveRemovesOnlyTheFileItMade) {
     EXPECT_EQ(ReadBytes(path), "theirs");
 }
 
-TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
-    // Old and new text are 200 KB each; the room check counts 4 KB blocks.
+TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoSpaceFor) {
+    // Old and new text are 200 KB each; the space check counts 4 KB blocks.
     const std::size_t size = 200 << 10;
     const std::uint64_t mib = 1 << 20;
     struct TCase {
         const char* Name;
-        TRoom Room;
+        TSpace Space;
         uid_t User;
         std::size_t OldSize;
         bool Saves;
@@ -469,12 +469,12 @@ TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
         {"ext4: no growth, less than a MiB free", {Ext4, 1000, Blocks(mib) - 1, Blocks(mib) - 1}, 1000, size, false},
         {"ext4: growth and a MiB free", {Ext4, 1000, Blocks(mib + size), Blocks(mib + size)}, 1000, 0, true},
         {"ext4: growth does not fit", {Ext4, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1}, 1000, 0, false},
-        {"btrfs: every byte written needs room",
+        {"btrfs: every byte written needs space",
          {Btrfs, 1000, Blocks(mib + size), Blocks(mib + size)},
          1000,
          size,
          true},
-        {"btrfs: room for the growth only",
+        {"btrfs: space for the growth only",
          {Btrfs, 1000, Blocks(mib + size) - 1, Blocks(mib + size) - 1},
          1000,
          size,
@@ -496,11 +496,11 @@ TEST(FailedSaveTest, RefusesASaveThatTheFileSystemHasNoRoomFor) {
         TScopedOverride restore(FileCalls());
         FileCalls().FStatFs = [&](int, struct statfs* fs) {
             *fs = {};
-            fs->f_type = c.Room.Type;
+            fs->f_type = c.Space.Type;
             fs->f_bsize = fs->f_frsize = 4096;
-            fs->f_blocks = c.Room.Blocks;
-            fs->f_bfree = c.Room.Free;
-            fs->f_bavail = c.Room.Available;
+            fs->f_blocks = c.Space.Blocks;
+            fs->f_bfree = c.Space.Free;
+            fs->f_bavail = c.Space.Available;
             return 0;
         };
         FileCalls().EffectiveUser = [&] { return c.User; };

@@ -1,4 +1,4 @@
-// What only the Windows file services have: the names that the system itself forbids, and the room check where the
+// What only the Windows file services have: the names that the system itself forbids, and the space check where the
 // system cannot name the volume.
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
@@ -294,7 +294,7 @@ TEST(ElevatedSaveTest, AnElevatedSaveOfACopyGoesThroughAnotherDriveLetterOfItsFo
 // https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getfinalpathnamebyhandlew: the call fails on a
 // volume without a drive letter and where the user may not list a parent folder; it is also seen failing on RAM disks
 // and file systems of user mode. Wine names every volume, so the failures are injected.
-TEST(RoomCheckTest, ASaveWhoseVolumeCannotBeNamedAsksByTheGivenNameAndWrites) {
+TEST(SpaceCheckTest, ASaveWhoseVolumeCannotBeNamedAsksByTheGivenNameAndWrites) {
     for (const DWORD error :
          {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_FUNCTION, ERROR_UNRECOGNIZED_VOLUME}) {
         SCOPED_TRACE(error);
@@ -321,16 +321,16 @@ TEST(RoomCheckTest, ASaveWhoseVolumeCannotBeNamedAsksByTheGivenNameAndWrites) {
     }
 }
 
-TEST(RoomCheckTest, AVolumeThatCannotTellItsRoomIsLeftToTheWriteAndOneWithTooLittleRefuses) {
+TEST(SpaceCheckTest, AVolumeThatCannotTellItsSpaceIsLeftToTheWriteAndOneWithTooLittleRefuses) {
     const struct {
         const char* Name;
         bool Tells;
         std::uint64_t Available;
         bool Saves;
     } cases[] = {
-        {"no call tells the room", false, 0, true},
-        {"less room than the growth", true, 10, false},
-        {"room enough", true, std::uint64_t(1) << 30, true},
+        {"no call tells the free space", false, 0, true},
+        {"less space than the growth", true, 10, false},
+        {"space enough", true, std::uint64_t(1) << 30, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,0 +1,5 @@
+#include "platform/widgets/SignalWatcher.h"
+
+TSignalWatcher::TSignalWatcher() : FImpl(CreateImpl()) {}
+
+TSignalWatcher::~TSignalWatcher() = default;
