@@ -10,6 +10,11 @@ target_compile_options(PlomrikOptions INTERFACE -Wall -Wextra)
 if(PLOMRIK_WERROR)
     target_compile_options(PlomrikOptions INTERFACE -Werror)
 endif()
+# GCC 12 sees an overlap inside std::string's own insert where a literal is joined to a string, when it inlines
+# deeply (the Release build): GCC's bug 105329, with no overlap in the code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(PlomrikOptions INTERFACE -Wno-restrict)
+endif()
 # The fuzzers always run under the sanitizers; libFuzzer's coverage instrumentation goes into every target of
 # theirs, its main only into the fuzzers themselves.
 if(PLOMRIK_FUZZ)

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
 #include "platform/Files.h"
+#include "platform/win32/WideText.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,11 +26,6 @@ const char* const CreateError = "Cannot create file";
 constexpr std::uint64_t Headroom = std::uint64_t(1) << 20;
 /// The most that one ReadFile or WriteFile moves, as their counts are 32 bits wide.
 constexpr std::size_t MaxTransfer = std::size_t(1) << 30;
-
-std::wstring WideName(const String& fileName) {
-    const std::u16string name = AnsiToUtf16(fileName);
-    return std::wstring(name.begin(), name.end());
-}
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -80,7 +76,7 @@ std::optional<std::wstring> FinalFolder(HANDLE handle) {
 
 /// The folder part of the name as given, with its separator, or empty for a name in the current folder.
 std::wstring GivenFolder(const String& fileName) {
-    const std::wstring name = WideName(fileName);
+    const std::wstring name = WideText(fileName);
     const std::size_t separator = name.find_last_of(L"\\/");
     if (separator != std::wstring::npos)
         return name.substr(0, separator + 1);
@@ -109,7 +105,7 @@ std::optional<std::uint64_t> AvailableSpace(HANDLE handle, const String& fileNam
 /// with any extension too. Opening one already acts on it: a serial port's control lines go up, a pipe's server
 /// takes the connection.
 bool IsDeviceName(const String& fileName) {
-    std::wstring name = WideName(fileName);
+    std::wstring name = WideText(fileName);
     for (wchar_t& unit : name)
         if (unit == L'/')
             unit = L'\\';
@@ -174,7 +170,7 @@ bool LeadsElsewhere(HANDLE handle, const String& fileName) {
     if (length == 0 || length >= final.size())
         return false;
     final.resize(length);
-    const std::wstring name = WideName(fileName);
+    const std::wstring name = WideText(fileName);
     std::wstring full(name.size() + MAX_PATH, L'\0');
     const DWORD fullLength =
         FileCalls().GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -226,7 +222,7 @@ std::optional<TFileIdentity> IdentifyFile(const String& fileName) {
     // No access asked: the open reads nothing and meets no share mode, so a file that a save or another program
     // holds without sharing is identified all the same; folders need the backup flag to be opened at all.
     const HANDLE handle =
-        FileCalls().CreateFileW(WideName(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        FileCalls().CreateFileW(WideText(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
@@ -259,7 +255,7 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForLoad(const String& fileName) {
         throw EFOpenError(OpenError, ERROR_INVALID_NAME);
     // Sharing reading only: the open fails while another program has the file open for writing, and nobody may
     // open it for writing until it is closed.
-    const HANDLE handle = FileCalls().CreateFileW(WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const HANDLE handle = FileCalls().CreateFileW(WideText(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw EFOpenError(OpenError, static_cast<int>(GetLastError()));
@@ -281,7 +277,7 @@ std::unique_ptr<TSystemFile> TSystemFile::OpenForSave(const String& fileName, co
     file->FName = fileName;
     if (IsDeviceName(fileName))
         throw EFCreateError(CreateError, ERROR_INVALID_NAME);
-    const std::wstring name = WideName(fileName);
+    const std::wstring name = WideText(fileName);
     // Another program may make or remove the name between the tries; a few rounds settle it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         // Sharing nothing: the open fails while anybody else has the file open, and keeps everybody out.

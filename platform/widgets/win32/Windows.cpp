@@ -3,11 +3,6 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/Application.h"
 
-std::wstring WideText(const String& text) {
-    const std::u16string wide = AnsiToUtf16(text);
-    return std::wstring(wide.begin(), wide.end());
-}
-
 String AnsiFromWide(std::wstring_view text) {
     return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }

@@ -10,9 +10,8 @@
 #include <string_view>
 
 #include "platform/AnsiString.h"
+#include "platform/win32/WideText.h"
 
-/// ANSI text as a NUL-terminated wide string for the system, through the program's code page.
-std::wstring WideText(const String& text);
 /// Wide text from the system as ANSI; a character outside the code page becomes '?'.
 String AnsiFromWide(std::wstring_view text);
 /// The system's dots per inch, which the program declares itself aware of, so that nothing is stretched.
