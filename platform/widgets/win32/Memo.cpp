@@ -204,6 +204,9 @@ struct TMemo::TImpl {
     /// Puts a long text in place of the old one in pieces, answering the window's messages between them; false,
     /// with the old text kept, when the control takes no more.
     bool PutInPieces(std::wstring_view text);
+    /// Gives the control a buffer of the program's that holds the control's text and room for as many units more;
+    /// the text stays, while the selection, the undo history and the modified flag go, as after a whole text's set.
+    void MakeRoom(std::size_t length);
 
     HWND FHandle;
     HFONT FFont;
@@ -559,6 +562,10 @@ bool TMemo::TImpl::PutInPieces(std::wstring_view text) {
         return CallWindowProcW(FBaseProc, FHandle, message, wParam, lParam);
     };
     const auto length = [this] { return static_cast<std::size_t>(GetWindowTextLengthW(FHandle)); };
+    // Room for the whole text first: the control otherwise grows its buffer to each piece's end, which costs it a
+    // copy of all the text before; under Wine that made a long text's load a third slower than one message.
+    if (length() <= PieceLength)
+        MakeRoom(text.size());
     const std::size_t old = length();
     std::size_t put = 0;
     std::size_t pieceLength = PieceLength;
@@ -598,6 +605,35 @@ bool TMemo::TImpl::PutInPieces(std::wstring_view text) {
     call(EM_SETSEL, 0, 0);
     call(EM_SCROLLCARET, 0, 0);
     return true;
+}
+
+void TMemo::TImpl::MakeRoom(std::size_t length) {
+    // "EM_SETHANDLE message", learn.microsoft.com/windows/win32/controls/em-sethandle: a buffer of the program's,
+    // LMEM_MOVEABLE, whose old one the program frees. The control takes its lines of the text anew, in one message:
+    // only a short text is handed over so.
+    const auto call = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+        return CallWindowProcW(FBaseProc, FHandle, message, wParam, lParam);
+    };
+    const auto old = static_cast<std::size_t>(GetWindowTextLengthW(FHandle));
+    if (length > (SIZE_MAX / sizeof(wchar_t)) - old - 1)
+        return;
+    HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (old + length + 1) * sizeof(wchar_t));
+    if (!buffer)
+        return;
+    auto* units = static_cast<wchar_t*>(LocalLock(buffer));
+    const int got = units ? GetWindowTextW(FHandle, units, static_cast<int>(old + 1)) : -1;
+    if (units) {
+        units[got > 0 ? got : 0] = L'\0';
+        LocalUnlock(buffer);
+    }
+    if (got < 0 || static_cast<std::size_t>(got) != old) {
+        LocalFree(buffer);
+        return;
+    }
+    const auto current = reinterpret_cast<HLOCAL>(call(EM_GETHANDLE, 0, 0));
+    call(EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
+    if (current)
+        LocalFree(current);
 }
 
 /// The edit control takes a whole text in one piece: it is gathered here.

@@ -175,6 +175,38 @@ TEST_F(MainFormTest, ALongTextGoesInWhileTheWindowAnswersAndTheOldTextStaysUntil
     EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
 }
 
+// "EM_SETHANDLE message", https://learn.microsoft.com/en-us/windows/win32/controls/em-sethandle: the control's text
+// lives in a buffer of LocalAlloc's, which the control grows as it needs. A long text's pieces go into room made for
+// the whole text at the start, so that no piece costs the control a copy of all the text before it.
+TEST_F(MainFormTest, ALongTextGoesIntoRoomMadeForItWholeAtTheStart) {
+    TMainForm& form = ShowWindow();
+    const HWND edit = WindowOf(*form.HostsMemo);
+    const String old = "old text\r\n";
+    ASSERT_TRUE(form.HostsMemo->SetText(old));
+    const String text = Lines(60000);
+    int looksWithPartOfTheText = 0;
+    int looksWithoutRoom = 0;
+    {
+        TScopedOverride calls(WidgetCalls());
+        WidgetCalls().PeekMessageW = [&](LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+            const auto length = static_cast<std::size_t>(GetWindowTextLengthW(edit));
+            if (length > old.size() && length < old.size() + text.size()) {
+                ++looksWithPartOfTheText;
+                const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
+                if (LocalSize(buffer) < (old.size() + text.size() + 1) * sizeof(wchar_t))
+                    ++looksWithoutRoom;
+            }
+            return ::PeekMessageW(message, window, first, last, remove);
+        };
+        ASSERT_TRUE(form.HostsMemo->SetText(text));
+    }
+    EXPECT_GE(looksWithPartOfTheText, 2);
+    EXPECT_EQ(looksWithoutRoom, 0);
+    EXPECT_EQ(form.HostsMemo->Text(), text);
+    EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+}
+
 // "EM_SETLIMITTEXT message", https://learn.microsoft.com/en-us/windows/win32/controls/em-setlimittext: the control
 // takes no more than its limit by EM_REPLACESEL. A text that it cannot take whole leaves the old one, whole.
 TEST_F(MainFormTest, ALongTextThatTheControlCannotTakeWholeLeavesTheOldText) {
