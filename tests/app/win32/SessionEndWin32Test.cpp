@@ -26,13 +26,8 @@ TEST(SessionEndTest, TheEndOfTheSessionEndsTheProgramWithZeroAndASessionThatGoes
     const std::wstring program = ProgramFile();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        std::wstring commandLine = L"\"" + program + L"\"";
-        ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process))
-            << GetLastError();
+        PROCESS_INFORMATION process = StartProgram(program);
+        ASSERT_NE(process.hProcess, nullptr) << GetLastError();
         HWND window = nullptr;
         EXPECT_TRUE(Await([&] { return (window = MainWindowOf(process.dwProcessId)) != nullptr; }));
         // Shown once it is made and its load is done, as the run begins.
@@ -54,12 +49,6 @@ TEST(SessionEndTest, TheEndOfTheSessionEndsTheProgramWithZeroAndASessionThatGoes
                 PostMessageW(window, WM_CLOSE, 0, 0);
             }
         }
-        if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
-            TerminateProcess(process.hProcess, 1);
-        DWORD code = 1;
-        GetExitCodeProcess(process.hProcess, &code);
-        EXPECT_EQ(code, 0u);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        EXPECT_EQ(EndOfProgram(process), 0u);
     }
 }

@@ -37,15 +37,8 @@ TEST(ShowStateTest, TheWindowOpensNormalForEveryLaunchStateButMaximisedAndMinimi
     const std::wstring program = ProgramFile();
     for (const auto& c : cases) {
         SCOPED_TRACE("wShowWindow " + std::to_string(c.State));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = c.State;
-        PROCESS_INFORMATION process{};
-        std::wstring commandLine = L"\"" + program + L"\"";
-        ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process))
-            << GetLastError();
+        PROCESS_INFORMATION process = StartProgram(program, &c.State);
+        ASSERT_NE(process.hProcess, nullptr) << GetLastError();
         HWND window = nullptr;
         EXPECT_TRUE(Await([&] { return (window = MainWindowOf(process.dwProcessId)) != nullptr; }));
         if (window) {
@@ -54,13 +47,7 @@ TEST(ShowStateTest, TheWindowOpensNormalForEveryLaunchStateButMaximisedAndMinimi
             EXPECT_EQ(ShownAs(window), c.Shown);
             PostMessageW(window, WM_CLOSE, 0, 0);
         }
-        if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
-            TerminateProcess(process.hProcess, 1);
-        DWORD code = 1;
-        GetExitCodeProcess(process.hProcess, &code);
-        EXPECT_EQ(code, 0u);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        EXPECT_EQ(EndOfProgram(process), 0u);
     }
 }
 
@@ -70,13 +57,8 @@ TEST(ShowStateTest, TheWindowOpensNormalForEveryLaunchStateButMaximisedAndMinimi
 // answers so for a window of the system's scale too: only Windows can fail this row on a manifest without it.
 TEST(ShowStateTest, TheWindowIsAwareOfEachMonitorsScale) {
     const std::wstring program = ProgramFile();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program + L"\"";
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process))
-        << GetLastError();
+    PROCESS_INFORMATION process = StartProgram(program);
+    ASSERT_NE(process.hProcess, nullptr) << GetLastError();
     HWND window = nullptr;
     EXPECT_TRUE(Await([&] { return (window = MainWindowOf(process.dwProcessId)) != nullptr; }));
     if (window) {
@@ -91,8 +73,5 @@ TEST(ShowStateTest, TheWindowIsAwareOfEachMonitorsScale) {
         EXPECT_EQ(awarenessOf(contextOf(window)), PerMonitorAware);
         PostMessageW(window, WM_CLOSE, 0, 0);
     }
-    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EndOfProgram(process);
 }

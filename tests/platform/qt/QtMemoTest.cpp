@@ -6,6 +6,7 @@
 #include "tests/platform/MemoFixture.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/WidgetDriver.h"
+#include "tests/support/posix/AddressSpace.h"
 #include "tests/support/qt/ActiveAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +49,6 @@ String Blocklist(int lines) {
     for (int i = 0; i < lines; ++i)
         text += "0.0.0.0 ads-" + std::to_string(i) + ".tracker-network.example\r\n";
     return text;
-}
-
-/// The process's address space in use, in bytes.
-std::size_t AddressSpaceInUse() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
 }
 
 /// Tries a whole-text set with room for only headroom more bytes of address space, and ends the process with 0

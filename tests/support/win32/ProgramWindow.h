@@ -37,3 +37,31 @@ template <class F> bool Await(F condition) {
     }
     return true;
 }
+
+/// Starts the program with the show state asked of its window (STARTF_USESHOWWINDOW) or, with none, the default;
+/// its process and thread, or a process of 0 where it could not start.
+inline PROCESS_INFORMATION StartProgram(const std::wstring& program, const WORD* show = nullptr) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (show) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *show;
+    }
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        process = PROCESS_INFORMATION{};
+    return process;
+}
+
+/// Waits up to 30 seconds for the program to end, ends it where it has not, and closes its handles; its exit code.
+inline DWORD EndOfProgram(PROCESS_INFORMATION& process) {
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}

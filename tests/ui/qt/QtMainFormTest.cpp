@@ -10,6 +10,7 @@
 #include "platform/widgets/qt/StatusBar.h"
 #include "tests/support/Locales.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/posix/AddressSpace.h"
 #include "tests/ui/MainFormFixture.h"
 #include "tests/ui/StatusFontSizes.h"
 #include "ui/Main.h"
@@ -67,15 +68,6 @@ TEST_F(MainFormTest, LoadOfEqualTextKeepsCaretAndScroll) {
 }
 
 namespace {
-
-/// The process's address space in use, in bytes.
-std::size_t AddressSpaceInUse() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
 
 /// A hosts file's text, and the NULs after it: 4 GiB of holes, or written out in full.
 struct TNulTailCase {
